@@ -96,4 +96,18 @@ struct Matrix {
     }
 };
 
+// Position, scale, rotation (degrees, clockwise on screen) and pivot of an
+// object in its parent. The display tree keeps one per node; code that needs the
+// same bounds without a display tree (collision boxes) keeps one of its own.
+struct Transform2D {
+    double x = 0, y = 0;
+    double scaleX = 1, scaleY = 1;
+    double rotation = 0;
+    double pivotX = 0, pivotY = 0;
+
+    Matrix matrix() const { return Matrix::compose(x, y, scaleX, scaleY, rotation, pivotX, pivotY); }
+    // Bounds in the parent of a box given in the object's own coordinates.
+    Rect boundsInParent(const Rect& local) const { return matrix().transformRect(local); }
+};
+
 }  // namespace pv
