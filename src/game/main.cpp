@@ -1,0 +1,20 @@
+#include <cstdio>
+
+#include "platform/runtime/Application.hpp"
+#include "platform/runtime/DemoScene.hpp"
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = pv::Options::parse(argc, argv, error, {"dev-match", "demo"});
+    if (!options) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    pv::Application app(*options);
+    if (!app.ok()) {
+        std::fprintf(stderr, "pitchvale: %s\n", app.error().c_str());
+        return 1;
+    }
+    pv::buildDemoScene(app, nullptr);
+    return app.run();
+}

@@ -1,0 +1,64 @@
+#include "platform/display/Event.hpp"
+
+#include <algorithm>
+
+namespace pv {
+
+ListenerId EventDispatcher::nextId_ = 1;
+
+ListenerId EventDispatcher::addEventListener(const std::string& type, Listener fn) {
+    ListenerId id = nextId_++;
+    listeners_.push_back({id, type, std::move(fn)});
+    return id;
+}
+
+void EventDispatcher::removeEventListener(ListenerId id) {
+    for (auto& l : listeners_)
+        if (l.id == id) l.removed = true;
+    needsCompaction_ = true;
+    compact();
+}
+
+void EventDispatcher::removeEventListeners(const std::string& type) {
+    for (auto& l : listeners_)
+        if (l.type == type) l.removed = true;
+    needsCompaction_ = true;
+    compact();
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    for (auto& l : listeners_) l.removed = true;
+    needsCompaction_ = true;
+    compact();
+}
+
+bool EventDispatcher::hasEventListener(const std::string& type) const {
+    return std::any_of(listeners_.begin(), listeners_.end(),
+                       [&](const Entry& l) { return !l.removed && l.type == type; });
+}
+
+void EventDispatcher::compact() {
+    if (dispatching_ > 0 || !needsCompaction_) return;
+    std::erase_if(listeners_, [](const Entry& l) { return l.removed; });
+    needsCompaction_ = false;
+}
+
+void EventDispatcher::invokeListeners(Event& e) {
+    ++dispatching_;
+    // Index loop: listeners added during the dispatch land past `count`.
+    size_t count = listeners_.size();
+    for (size_t i = 0; i < count && i < listeners_.size(); ++i) {
+        if (listeners_[i].removed || listeners_[i].type != e.type) continue;
+        Listener fn = listeners_[i].fn;  // copy: the entry may go while it runs
+        fn(e);
+    }
+    --dispatching_;
+    compact();
+}
+
+void EventDispatcher::dispatchEventWith(const std::string& type, nlohmann::json data) {
+    Event e(type, std::move(data));
+    invokeListeners(e);
+}
+
+}  // namespace pv

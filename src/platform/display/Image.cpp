@@ -1,0 +1,167 @@
+#include "platform/display/Image.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pv {
+
+void Quad::draw(RenderContext& ctx, const Matrix& m, double a) {
+    ctx.drawQuad(nullptr, {}, {0, 0, w_, h_}, m, color(), a, blendEnabled());
+}
+
+Image::Image(Texture tex) : tex_(std::move(tex)) { readjustSize(); }
+
+void Image::setTexture(Texture t) {
+    tex_ = std::move(t);
+    markDirty();
+}
+
+void Image::readjustSize() {
+    w_ = tex_ ? tex_.width() : 0;
+    h_ = tex_ ? tex_.height() : 0;
+    markDirty();
+}
+
+void Image::setWidth(double w) { Node::setWidth(w); }
+void Image::setHeight(double h) { Node::setHeight(h); }
+
+void Image::draw(RenderContext& ctx, const Matrix& m, double a) {
+    if (!tex_) return;
+    if (const auto& grid = tex_.scale9Grid(); grid && (scaleX() != 1 || scaleY() != 1)) {
+        drawScale9(ctx, m, a, *grid);
+        return;
+    }
+    ctx.drawQuad(&tex_, {0, 0, tex_.width(), tex_.height()}, {0, 0, w_, h_}, m, color(), a, blendEnabled());
+}
+
+void Image::drawScale9(RenderContext& ctx, const Matrix& m, double a, const Rect& grid) {
+    // Source columns/rows in texture units, destination in node units such that
+    // after the node's scale the outer bands keep their texture size.
+    const double tw = tex_.width(), th = tex_.height();
+    const double sx = std::abs(scaleX()) > 1e-9 ? std::abs(scaleX()) : 1;
+    const double sy = std::abs(scaleY()) > 1e-9 ? std::abs(scaleY()) : 1;
+    double srcX[4] = {0, grid.x, grid.right(), tw};
+    double srcY[4] = {0, grid.y, grid.bottom(), th};
+    double left = grid.x / sx, right = (tw - grid.right()) / sx;
+    double top = grid.y / sy, bottom = (th - grid.bottom()) / sy;
+    // When shrunk below its bands, the bands share the space in proportion.
+    if (left + right > w_) { double k = w_ / (left + right); left *= k; right *= k; }
+    if (top + bottom > h_) { double k = h_ / (top + bottom); top *= k; bottom *= k; }
+    double dstX[4] = {0, left, w_ - right, w_};
+    double dstY[4] = {0, top, h_ - bottom, h_};
+
+    std::vector<MeshVertex> v;
+    std::vector<int> idx;
+    v.reserve(16);
+    double gw = tex_.gpu()->width(), gh = tex_.gpu()->height();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            MeshVertex mv;
+            mv.pos = {dstX[c], dstY[r]};
+            mv.uv = {(tex_.region().x + srcX[c] * tex_.scale()) / gw, (tex_.region().y + srcY[r] * tex_.scale()) / gh};
+            v.push_back(mv);
+        }
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            if (dstX[c + 1] <= dstX[c] || dstY[r + 1] <= dstY[r]) continue;
+            int i = r * 4 + c;
+            idx.insert(idx.end(), {i, i + 1, i + 5, i, i + 5, i + 4});
+        }
+    ctx.drawMesh(&tex_, v, idx, m, color(), a, blendEnabled());
+}
+
+void Mesh::draw(RenderContext& ctx, const Matrix& m, double a) {
+    ctx.drawMesh(tex_ ? &*tex_ : nullptr, verts_, idx_, m, color(), a, blendEnabled());
+}
+
+std::optional<Rect> Mesh::contentBounds() const {
+    if (verts_.empty()) return frame_;
+    BoundsBuilder bb;
+    for (auto& v : verts_) bb.add(v.pos);
+    return bb.rect();
+}
+
+FrameClip::FrameClip(std::vector<Texture> frames, double fps)
+    : Image(frames.empty() ? Texture{} : frames.front()), frames_(std::move(frames)), fps_(fps > 0 ? fps : 12) {}
+
+// The clip's driver is bound to its life token, so it ends with the clip.
+FrameClip::~FrameClip() = default;
+
+void FrameClip::setCurrentFrame(size_t f) {
+    if (frames_.empty()) return;
+    f = std::min(f, frames_.size() - 1);
+    current_ = f;
+    frameTime_ = 0;
+    setTexture(frames_[f]);
+}
+
+void FrameClip::play() {
+    if (playing_) return;
+    playing_ = true;
+    schedule();
+}
+
+void FrameClip::pause() {
+    playing_ = false;
+    unschedule();
+}
+
+void FrameClip::stop() {
+    pause();
+    setCurrentFrame(0);
+}
+
+void FrameClip::schedule() {
+    if (task_ || !playing_ || !stage()) return;
+    Clock* c = clock();
+    if (!c) return;
+    struct Driver : Animatable {
+        FrameClip* clip;
+        explicit Driver(FrameClip* c) : clip(c) {}
+        bool advance(double dt) override { clip->advance(dt); return true; }
+    };
+    task_ = c->add(std::make_unique<Driver>(this), {lifeToken()}, this);
+}
+
+void FrameClip::unschedule() {
+    if (!task_) return;
+    if (Clock* c = clock()) c->cancel(task_);
+    task_ = 0;
+}
+
+void FrameClip::onAddedToStage() { schedule(); }
+void FrameClip::onRemovedFromStage() { unschedule(); }
+
+void FrameClip::advance(double dt) {
+    if (!playing_ || frames_.empty()) return;
+    const double perFrame = 1.0 / fps_;
+    frameTime_ += dt;
+    while (playing_ && frameTime_ >= perFrame - 1e-9) {
+        frameTime_ -= perFrame;
+        if (current_ + 1 < frames_.size()) {
+            ++current_;
+            setTexture(frames_[current_]);
+            if (auto it = actions_.find(current_); it != actions_.end()) {
+                auto fn = it->second;
+                fn();
+            }
+        } else {
+            if (onComplete) {
+                auto fn = onComplete;
+                fn();
+            }
+            if (!loop_) {
+                pause();
+                return;
+            }
+            current_ = 0;
+            setTexture(frames_[0]);
+            if (auto it = actions_.find(0); it != actions_.end()) {
+                auto fn = it->second;
+                fn();
+            }
+        }
+    }
+}
+
+}  // namespace pv

@@ -1,0 +1,54 @@
+#include "platform/display/Texture.hpp"
+
+#include <SDL.h>
+
+namespace pv {
+
+GpuTexture::~GpuTexture() {
+    if (tex_) SDL_DestroyTexture(tex_);
+}
+
+std::optional<Texture> Texture::fromSurface(SDL_Renderer* renderer, SDL_Surface* surface, bool packed16,
+                                            std::string name, double scale) {
+    if (!renderer || !surface) return std::nullopt;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return std::nullopt;
+    if (packed16) {
+        // Keep 4 bits per channel, as the 16-bit texture format does; rounding to
+        // the nearest level rather than truncating keeps white white.
+        SDL_LockSurface(rgba);
+        for (int yy = 0; yy < rgba->h; ++yy) {
+            auto* row = static_cast<uint8_t*>(rgba->pixels) + yy * rgba->pitch;
+            for (int i = 0; i < rgba->w * 4; ++i) row[i] = static_cast<uint8_t>(((row[i] + 8) / 17) * 17);
+        }
+        SDL_UnlockSurface(rgba);
+    }
+    SDL_Surface* upload = packed16 ? SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_RGBA4444, 0) : rgba;
+    SDL_Texture* tex = upload ? SDL_CreateTextureFromSurface(renderer, upload) : nullptr;
+    int w = rgba->w, h = rgba->h;
+    if (upload && upload != rgba) SDL_FreeSurface(upload);
+    SDL_FreeSurface(rgba);
+    if (!tex) return std::nullopt;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    auto meta = std::make_shared<TextureMeta>();
+    meta->name = std::move(name);
+    return Texture(std::make_shared<GpuTexture>(tex, w, h), Rect{0, 0, double(w), double(h)}, meta, scale);
+}
+
+std::optional<Texture> Texture::solid(SDL_Renderer* renderer, int w, int h, uint32_t argb) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return std::nullopt;
+    SDL_FillRect(s, nullptr, argb);
+    auto t = fromSurface(renderer, s);
+    SDL_FreeSurface(s);
+    return t;
+}
+
+Texture Texture::subTexture(const Rect& r) const {
+    Texture t = *this;
+    t.region_ = {region_.x + r.x * scale_, region_.y + r.y * scale_, r.width * scale_, r.height * scale_};
+    t.meta_ = std::make_shared<TextureMeta>();
+    return t;
+}
+
+}  // namespace pv

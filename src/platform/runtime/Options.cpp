@@ -1,0 +1,103 @@
+#include "platform/runtime/Options.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace pv {
+
+const std::map<std::string, std::string>& Options::settingDefaults() {
+    static const std::map<std::string, std::string> defaults{
+        {"game-server", PV_GAME_SERVER},     {"mp-server", PV_MP_SERVER},
+        {"push-app-id", PV_PUSH_APP_ID},     {"push-sender", PV_PUSH_SENDER},
+        {"analytics-id", PV_ANALYTICS_ID},   {"ad-app-id", PV_AD_APP_ID},
+        {"social-app-id", PV_SOCIAL_APP_ID}, {"social-page", PV_SOCIAL_PAGE},
+        {"store-link", PV_STORE_LINK},       {"more-games-link", PV_MORE_GAMES_LINK},
+        {"picture-base", PV_PICTURE_BASE},
+    };
+    return defaults;
+}
+
+bool Options::hasFlag(const std::string& f) const {
+    return std::find(flags.begin(), flags.end(), f) != flags.end();
+}
+
+std::string Options::setting(const std::string& name) const {
+    if (auto it = settings.find(name); it != settings.end()) return it->second;
+    auto& d = settingDefaults();
+    auto it = d.find(name);
+    return it == d.end() ? std::string{} : it->second;
+}
+
+std::string Options::usage() {
+    std::string s =
+        "usage: pitchvale [--headless] [--screen WxH] [--data-dir DIR] [--seed N]\n"
+        "                 [--script FILE] [--out DIR] [--strict-assets] [--assets DIR]\n"
+        "                 [--FLAG ...]";
+    for (auto& [k, v] : settingDefaults()) s += "\n                 [--" + k + " VALUE]   (default " + v + ")";
+    return s + "\n";
+}
+
+std::optional<Options> Options::parse(int argc, char** argv, std::string& error,
+                                      const std::vector<std::string>& knownFlags) {
+    Options o;
+    o.assetsDir = PV_SOURCE_ASSETS;
+    auto& defaults = settingDefaults();
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--strict-assets") {
+            o.strictAssets = true;
+        } else if (a == "--screen") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            int w = 0, h = 0;
+            if (std::sscanf(v->c_str(), "%dx%d", &w, &h) != 2 || w < 100 || h < 100 || w > 8192 || h > 8192) {
+                error = "--screen wants WxH, e.g. 960x540";
+                return std::nullopt;
+            }
+            o.screenWidth = w;
+            o.screenHeight = h;
+        } else if (a == "--data-dir" || a == "--script" || a == "--out" || a == "--assets") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            if (a == "--data-dir") o.dataDir = *v;
+            else if (a == "--script") o.script = *v;
+            else if (a == "--out") o.outDir = *v;
+            else o.assetsDir = *v;
+        } else if (a == "--seed") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            unsigned long long n = std::strtoull(v->c_str(), &end, 10);
+            if (!end || *end) {
+                error = "--seed wants a whole number";
+                return std::nullopt;
+            }
+            o.seed = n;
+        } else if (a.starts_with("--") && defaults.count(a.substr(2))) {
+            auto v = value();
+            if (!v) return std::nullopt;
+            o.settings[a.substr(2)] = *v;
+        } else if (a == "--help" || a == "-h") {
+            error = usage();
+            return std::nullopt;
+        } else if (a.starts_with("--") &&
+                   std::find(knownFlags.begin(), knownFlags.end(), a.substr(2)) != knownFlags.end()) {
+            o.flags.push_back(a.substr(2));
+        } else {
+            error = "unknown argument: " + a;
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace pv
