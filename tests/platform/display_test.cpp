@@ -1,0 +1,227 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "Headless.hpp"
+#include "platform/display/Image.hpp"
+
+using namespace pv;
+using pv::test::headlessApp;
+using pv::test::pixelAt;
+
+namespace {
+
+// Channels within a small tolerance (blending rounds).
+::testing::AssertionResult near(uint32_t got, uint32_t want, int tol = 3) {
+    for (int s : {16, 8, 0}) {
+        int a = (got >> s) & 0xFF, b = (want >> s) & 0xFF;
+        if (std::abs(a - b) > tol) return ::testing::AssertionFailure() << std::hex << "got 0x" << got << " want 0x" << want;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+Texture checker(SDL_Renderer* r, uint32_t a, uint32_t b, int w, int h) {
+    // Left half colour a, right half colour b (ARGB).
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect left{0, 0, w / 2, h}, right{w / 2, 0, w - w / 2, h};
+    SDL_FillRect(s, &left, a);
+    SDL_FillRect(s, &right, b);
+    auto t = *Texture::fromSurface(r, s, false, "checker");
+    SDL_FreeSurface(s);
+    return t;
+}
+
+}  // namespace
+
+TEST(DisplayRender, QuadsImagesAndAlphaLandOnTheirPixels) {
+    auto app = headlessApp(800, 480);
+    Stage& st = app->stage();
+    st.setBackgroundColor(0x000000);
+    auto* red = st.make<Quad>(100, 100, 0xFF0000);
+    red->setPosition(10, 10);
+    auto* half = st.make<Quad>(100, 100, 0x0000FF);
+    half->setPosition(60, 60);
+    half->setAlpha(0.5);
+    auto* img = st.make<Image>(checker(app->renderer(), 0xFF00FF00, 0xFFFFFF00, 40, 20));
+    img->setPosition(300, 300);
+    img->setScale(2);  // 80 x 40
+
+    EXPECT_TRUE(near(pixelAt(*app, 20, 20), 0xFF0000));
+    EXPECT_TRUE(near(pixelAt(*app, 150, 150), 0x000080, 2));  // blue at 0.5 over black
+    EXPECT_TRUE(near(pixelAt(*app, 90, 90), 0x800080, 2));  // blue at 0.5 over red
+    EXPECT_TRUE(near(pixelAt(*app, 310, 320), 0x00FF00));
+    EXPECT_TRUE(near(pixelAt(*app, 370, 320), 0xFFFF00));
+    EXPECT_TRUE(near(pixelAt(*app, 390, 350), 0x000000));  // past the scaled image
+
+    red->setVisible(false);
+    EXPECT_TRUE(near(pixelAt(*app, 20, 20), 0x000000));
+}
+
+TEST(DisplayRender, StageUnitsMapOverTheWholeWindow) {
+    auto app = headlessApp(960, 540);
+    app->stage().setStageSize(480, 270);  // one unit = two pixels
+    auto* q = app->stage().make<Quad>(10, 10, 0x00FF00);
+    q->setPosition(100, 100);
+    EXPECT_TRUE(near(pixelAt(*app, 205, 205), 0x00FF00));
+    EXPECT_TRUE(near(pixelAt(*app, 195, 195), 0x000000));
+    EXPECT_TRUE(near(pixelAt(*app, 219, 219), 0x00FF00));
+}
+
+TEST(DisplayRender, TintMultipliesAndOpaqueDrawIgnoresAlpha) {
+    auto app = headlessApp(200, 100);
+    auto* white = app->stage().make<Image>(*Texture::solid(app->renderer(), 10, 10, 0xFFFFFFFF));
+    white->setScale(5);
+    white->setColor(0x00FF00);
+    EXPECT_TRUE(near(pixelAt(*app, 20, 20), 0x00FF00));
+
+    auto* clear = app->stage().make<Image>(*Texture::solid(app->renderer(), 10, 10, 0x00FF0000));
+    clear->setPosition(100, 0);
+    clear->setScale(5);
+    EXPECT_TRUE(near(pixelAt(*app, 120, 20), 0x000000));  // transparent red, blended
+    clear->setBlendEnabled(false);
+    EXPECT_TRUE(near(pixelAt(*app, 120, 20), 0xFF0000));  // copied as is
+}
+
+TEST(DisplayRender, ClipRectHidesChildrenOutside) {
+    auto app = headlessApp(200, 200);
+    auto* box = app->stage().make<Node>();
+    box->setPosition(50, 50);
+    box->setClipRect(Rect{0, 0, 50, 50});
+    box->make<Quad>(100, 100, 0xFFFFFF);
+    EXPECT_TRUE(near(pixelAt(*app, 60, 60), 0xFFFFFF));
+    EXPECT_TRUE(near(pixelAt(*app, 120, 120), 0x000000));
+}
+
+TEST(DisplayRender, UnchangedFramesAreNotRedrawn) {
+    auto app = headlessApp(200, 200);
+    auto* q = app->stage().make<Quad>(10, 10);
+    app->frame();
+    int drawn = app->framesRendered();
+    for (int i = 0; i < 10; ++i) app->frame();
+    EXPECT_EQ(app->framesRendered(), drawn);
+    q->setX(5);
+    app->frame();
+    EXPECT_EQ(app->framesRendered(), drawn + 1);
+    q->setX(5);  // same value: nothing changed
+    app->frame();
+    EXPECT_EQ(app->framesRendered(), drawn + 1);
+}
+
+TEST(DisplayScale9, CornersKeepTheirSizeWhileTheCentreStretches) {
+    auto app = headlessApp(400, 200);
+    // 30x30 texture: red 10-px border ring, green centre.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 30, 30, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0xFFFF0000);
+    SDL_Rect c{10, 10, 10, 10};
+    SDL_FillRect(s, &c, 0xFF00FF00);
+    auto tex = *Texture::fromSurface(app->renderer(), s, false, "ring");
+    SDL_FreeSurface(s);
+    tex.setScale9Grid(Rect{10, 10, 10, 10});
+
+    auto* img = app->stage().make<Image>(tex);
+    img->setWidth(300);
+    img->setHeight(90);
+    EXPECT_DOUBLE_EQ(img->width(), 300);
+    EXPECT_DOUBLE_EQ(img->height(), 90);
+    EXPECT_TRUE(near(pixelAt(*app, 5, 5), 0xFF0000));     // corner
+    EXPECT_TRUE(near(pixelAt(*app, 12, 45), 0x00FF00));   // just inside the 10-px band: centre
+    EXPECT_TRUE(near(pixelAt(*app, 150, 45), 0x00FF00));  // stretched centre
+    EXPECT_TRUE(near(pixelAt(*app, 295, 45), 0xFF0000));  // right band stays 10 px
+    EXPECT_TRUE(near(pixelAt(*app, 150, 85), 0xFF0000));  // bottom band stays 10 px
+
+    // Without a grid the same stretch scales the border too.
+    tex.setScale9Grid(std::nullopt);
+    app->stage().setDirty();
+    EXPECT_TRUE(near(pixelAt(*app, 12, 45), 0xFF0000));
+}
+
+TEST(DisplayGeometry, HitTestingThroughScaledAndRotatedContainers) {
+    auto app = headlessApp(800, 480);
+    auto* outer = app->stage().make<Node>();
+    outer->setPosition(400, 240);
+    outer->setRotation(90);  // clockwise: local +x points down
+    auto* inner = outer->make<Node>();
+    inner->setScale(2);
+    auto* q = inner->make<Quad>(50, 10, 0xFFFFFF);
+    q->name = "target";
+    // The quad spans local x 0..100 (after scale) along +x of `outer`: screen y 240..340, x 380..400.
+    EXPECT_EQ(app->stage().hitTest({395, 300}), q);
+    EXPECT_EQ(app->stage().hitTest({405, 300}), &app->stage());  // just right of it
+    EXPECT_EQ(app->stage().hitTest({395, 345}), &app->stage());
+
+    Rect b = q->boundsIn(nullptr);
+    EXPECT_NEAR(b.x, 380, 1e-9);
+    EXPECT_NEAR(b.y, 240, 1e-9);
+    EXPECT_NEAR(b.width, 20, 1e-9);
+    EXPECT_NEAR(b.height, 100, 1e-9);
+    Vec2 local = q->globalToLocal({395, 300});
+    EXPECT_NEAR(local.x, 30, 1e-9);
+    EXPECT_NEAR(local.y, 2.5, 1e-9);
+
+    // Mirrored (negative scale) and pivoted.
+    auto* m = app->stage().make<Quad>(100, 20, 0xFF0000);
+    m->setPosition(700, 50);
+    m->setScaleX(-1);
+    EXPECT_EQ(app->stage().hitTest({650, 60}), m);
+    EXPECT_NEAR(m->bounds().x, 600, 1e-9);
+
+    // Invisible or untouchable nodes are skipped.
+    q->setTouchable(false);
+    EXPECT_EQ(app->stage().hitTest({395, 300}), &app->stage());
+}
+
+TEST(DisplayTree, ChildOrderRaiseAndRemoval) {
+    Stage st(100, 100);
+    auto* a = st.make<Node>();
+    auto* b = st.make<Node>();
+    auto* c = st.make<Node>();
+    EXPECT_EQ(st.childIndex(a), 0);
+    a->raiseToTop();
+    EXPECT_EQ(st.childIndex(a), 2);
+    EXPECT_EQ(st.childIndex(b), 0);
+    st.setChildIndex(c, 0);
+    EXPECT_EQ(st.childAt(0), c);
+
+    struct Hooked : Node {
+        int added = 0, removed = 0;
+        void onAddedToStage() override { ++added; }
+        void onRemovedFromStage() override { ++removed; }
+    };
+    auto* h = b->make<Hooked>();
+    EXPECT_EQ(h->added, 1);
+    auto owned = b->removeFromParent();
+    EXPECT_EQ(h->removed, 1);
+    EXPECT_EQ(h->stage(), nullptr);
+    st.addChild(std::move(owned));
+    EXPECT_EQ(h->added, 2);
+}
+
+TEST(DisplayEvents, BubblingStopsAndSurvivesRemovalInAListener) {
+    Stage st(100, 100);
+    auto* parent = st.make<Node>();
+    auto* child = parent->make<Node>();
+    std::vector<std::string> seen;
+    child->addEventListener("ping", [&](Event& e) { seen.push_back("child:" + e.data.get<std::string>()); });
+    parent->addEventListener("ping", [&](Event&) { seen.push_back("parent"); });
+    st.addEventListener("ping", [&](Event&) { seen.push_back("stage"); });
+    child->dispatchEventWith("ping", true, "x");
+    EXPECT_EQ(seen, (std::vector<std::string>{"child:x", "parent", "stage"}));
+
+    seen.clear();
+    child->dispatchEventWith("ping", false, "y");
+    EXPECT_EQ(seen, (std::vector<std::string>{"child:y"}));
+
+    // A listener that destroys its own node: no later listener of that node runs.
+    seen.clear();
+    child->addEventListener("ping", [&](Event&) { child->destroyLater(); });
+    child->dispatchEventWith("ping", true, "z");
+    st.collectGarbage();
+    EXPECT_EQ(parent->numChildren(), 0u);
+
+    // Listener ids remove one; type removal removes all of a type.
+    int n = 0;
+    auto id = st.broadcasts().addEventListener("UPDATE_STARS", [&](Event&) { ++n; });
+    st.broadcast("UPDATE_STARS");
+    st.broadcasts().removeEventListener(id);
+    st.broadcast("UPDATE_STARS");
+    EXPECT_EQ(n, 1);
+}
