@@ -1,7 +1,5 @@
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include <sqlite3.h>
@@ -19,23 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using test::listing;
+using test::readBytes;
 using test::TempDir;
-
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::set<std::string> listing(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-    return names;
-}
+using test::writeBytes;
 
 std::unique_ptr<KeyValueStore> openOrFail(const fs::path& dir, const std::string& name = "pitchvale") {
     std::string error;

@@ -1,0 +1,70 @@
+#include "game/data/LocalStore.hpp"
+
+#include <array>
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "game/data/StaticKeyEngine.hpp"
+#include "game/data/UserData.hpp"
+
+namespace pv::game {
+
+namespace {
+
+// A key holds a value when it holds a non-empty text; anything else stored
+// under a data key (a number, an object) counts as nothing.
+std::optional<std::string> storedText(const KeyValueStore& store, const std::string& key) {
+    const auto value = store.get(key);
+    if (!value || !value->is_string()) return std::nullopt;
+    auto text = value->get<std::string>();
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+LocalStore::LocalStore(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
+
+void LocalStore::setShareObject(const ModeReaders& readers) {
+    if (!store_) store_ = KeyValueStore::open(dataDir_, STORE_NAME, &openReport_);
+
+    bool dataKeyFound = false;
+    if (store_) {
+        using Reader = std::function<void(const std::string&)>;
+        const std::array<std::pair<const char*, Reader>, 5> dataKeys{{
+            {"userData", [](const std::string& text) { UserData::key.setDynamicData(text); }},
+            {"kro19Data", readers.kro19Data},
+            {"kro18Data", readers.kro18Data},
+            {"qv19Data", readers.qv19Data},
+            {"testMatchData", readers.testMatchData},
+        }};
+        for (const auto& [name, reader] : dataKeys) {
+            const auto text = storedText(*store_, name);
+            if (!text) continue;
+            dataKeyFound = true;
+            if (!reader) continue;
+            // One mode's unreadable record must not keep the others from loading.
+            try {
+                reader(*text);
+            } catch (const std::exception&) {
+            }
+        }
+        const auto mute = store_->get("isMute");
+        if (mute && mute->is_boolean() && mute->get<bool>()) StaticKeyEngine::key.IS_MUTE = true;
+    }
+
+    if (!dataKeyFound && legacyHoldsRecord()) StaticKeyEngine::key.IS_OLD_USER = true;
+}
+
+bool LocalStore::legacyHoldsRecord() const {
+    const auto legacy =
+        KeyValueStore::open(dataDir_, LEGACY_STORE_NAME, nullptr, KeyValueStore::OpenMode::ReadOnly);
+    return legacy && storedText(*legacy, "userData").has_value();
+}
+
+void LocalStore::storeToSO(const std::string& dName, const nlohmann::json& dObj) {
+    if (store_) store_->set(dName, dObj);
+}
+
+}  // namespace pv::game

@@ -1,0 +1,60 @@
+#pragma once
+// The game's use of the runtime's key-value store: the one read of every key at
+// start-up and the one-key writes of the screens.
+//
+// Store "pitchvale" keys: "userData" (JSON text of UserData), "kro19Data",
+// "kro18Data", "qv19Data", "testMatchData" (JSON text of each mode's record) and
+// "isMute" (Boolean). The store of the earlier edition, "rora2017", is only ever
+// looked into, read-only.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/store/KeyValueStore.hpp"
+
+namespace pv::game {
+
+// The mode containers' readers of their stored texts.
+struct ModeReaders {
+    std::function<void(const std::string&)> kro19Data;
+    std::function<void(const std::string&)> kro18Data;
+    std::function<void(const std::string&)> qv19Data;
+    std::function<void(const std::string&)> testMatchData;
+};
+
+class LocalStore {
+public:
+    static constexpr const char* STORE_NAME = "pitchvale";
+    static constexpr const char* LEGACY_STORE_NAME = "rora2017";
+
+    explicit LocalStore(std::filesystem::path dataDir);
+
+    // Opens "pitchvale" for the rest of the run and hands each stored value to
+    // its reader, in the order of the keys above. When it holds none of the five
+    // data keys, a "userData" in the legacy store marks a returning player
+    // (IS_OLD_USER). A store that cannot be opened leaves the records as they are.
+    void setShareObject(const ModeReaders& readers);
+
+    // Replaces the key's value on disk; does nothing before setShareObject has
+    // opened the store. A failed write is dropped: the next write of the key
+    // stores the whole value again.
+    void storeToSO(const std::string& dName, const nlohmann::json& dObj);
+
+    bool isOpen() const { return store_ != nullptr; }
+
+    // Why the store could not be opened, or that a damaged one was moved aside
+    // and started anew; empty otherwise.
+    const std::string& openReport() const { return openReport_; }
+
+private:
+    bool legacyHoldsRecord() const;
+
+    std::filesystem::path dataDir_;
+    std::unique_ptr<KeyValueStore> store_;
+    std::string openReport_;
+};
+
+}  // namespace pv::game
