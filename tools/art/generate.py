@@ -8,6 +8,7 @@ Python 3 standard library only. Run from anywhere: python3 tools/art/generate.py
 import os
 import sys
 
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import svg  # noqa: E402
