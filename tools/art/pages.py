@@ -257,7 +257,7 @@ def training_help():
     s.line(a[0], a[1], b[0], b[1], stroke=WHITE, stroke_width=7, stroke_linecap="round")
     s.circle(63, 77, 9, fill=WHITE, stroke=INK, stroke_width=2)
     s.close()
-    _hand(s, 440, 196, 0.7)
+    _hand(s, 446, 168, 0.62)
     words(s, "TAP IN THE GREEN", 414, 250, 15, WHITE, outline=INK)
     words(s, "TAP TO START", 280, 300, 14, GOLD_LIGHT, weight=0.24)
     write("training_help", s)
