@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "game/PVL.hpp"
 #include "platform/runtime/Application.hpp"
 #include "platform/runtime/DemoScene.hpp"
 
@@ -15,6 +16,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pitchvale: %s\n", app.error().c_str());
         return 1;
     }
-    pv::buildDemoScene(app, nullptr);
+    if (options->hasFlag("demo")) {
+        // The display layer's own demo scene, without the game.
+        pv::buildDemoScene(app, nullptr);
+        return app.run();
+    }
+    pv::game::PVL game(app);
     return app.run();
 }

@@ -127,6 +127,14 @@ std::optional<fs::path> AssetStore::getFontFile(const std::string& name) const {
     return it->second;
 }
 
+Texture AssetStore::pixel(uint32_t argb) {
+    if (auto it = pixels_.find(argb); it != pixels_.end()) return it->second;
+    auto t = Texture::solid(renderer_, 1, 1, argb);
+    if (!t) return {};
+    pixels_[argb] = *t;
+    return *t;
+}
+
 void AssetStore::addTexture(const std::string& name, Texture tex) { textures_[name] = std::move(tex); }
 
 bool AssetStore::setScale9Grid(const std::string& name, const Rect& grid) {

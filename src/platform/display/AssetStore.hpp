@@ -45,6 +45,8 @@ public:
     // Path of a font file by file stem ("Vera"), or nothing.
     std::optional<std::filesystem::path> getFontFile(const std::string& name) const;
 
+    // A 1 by 1 picture of one colour (0xAARRGGBB), made once per store.
+    Texture pixel(uint32_t argb);
     // Adds a texture made elsewhere (generated pictures, test fixtures).
     void addTexture(const std::string& name, Texture tex);
     // Binds a scale-9 grid to a texture name: every picture made of it later stretches by it.
@@ -68,6 +70,7 @@ private:
     std::map<std::string, Texture> textures_;
     std::map<std::string, std::filesystem::path> sounds_;
     std::map<std::string, std::filesystem::path> fonts_;
+    std::map<uint32_t, Texture> pixels_;
     mutable std::vector<std::string> missing_;
     std::vector<std::string> failures_;
 };

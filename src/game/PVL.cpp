@@ -1,0 +1,76 @@
+#include "game/PVL.hpp"
+
+#include <SDL.h>
+
+#include "game/EngineRoot.hpp"
+#include "game/PreLoader.hpp"
+#include "game/custom/MultiAlign.hpp"
+#include "game/data/StaticKeyEngine.hpp"
+#include "game/util/CommonMethods.hpp"
+#include "game/util/ToastLumo.hpp"
+#include "platform/display/FontLibrary.hpp"
+#include "platform/runtime/Application.hpp"
+#include "platform/ui/Dialogs.hpp"
+
+namespace pv::game {
+
+PVL::PVL(Application& app) : app_(app) {
+    auto& k = StaticKeyEngine::key;
+    Stage& stage = app.stage();
+
+    // The outline fonts ship with the program; text can be drawn from the start.
+    fonts_ = std::make_unique<FontLibrary>();
+    std::error_code ec;
+    for (auto& entry : std::filesystem::directory_iterator(app.options().assetsDir / "fonts", ec)) {
+        auto ext = entry.path().extension();
+        if (ext == ".ttf" || ext == ".otf") fonts_->addFontFile(entry.path().stem().string(), entry.path());
+    }
+    FontLibrary::setCurrent(fonts_.get());
+
+    // The device's full-screen size and the canvas rule.
+    k.STAGE_WIDTH = static_cast<uint32_t>(app.screenWidth());
+    k.STAGE_HEIGHT = static_cast<uint32_t>(app.screenHeight());
+    k.APP_WIDTH = 800;
+    k.APP_HEIGHT = 480;
+    Canvas canvas = Canvas::forScreen(k.STAGE_WIDTH, k.STAGE_HEIGHT);
+    k.ALIGN_TYPE = canvas.alignType;
+    k.LUMO_WIDTH = canvas.width;
+    k.LUMO_HEIGHT = canvas.height;
+    k.contentScaleFactor = k.STAGE_WIDTH / canvas.width;
+    stage.setStageSize(canvas.width, canvas.height);
+    stage.setBackgroundColor(0x000000);
+
+    // The splash lies above the screens until it removes itself.
+    auto splash = std::make_unique<PreLoader>(app.renderer(), app.options().assetsDir / "splash", k.STAGE_WIDTH,
+                                              k.STAGE_HEIGHT, canvas.width / k.STAGE_WIDTH);
+    PreLoader* preloader = splash.get();
+    k.preloader = preloader;
+
+    auto root = std::make_unique<EngineRoot>(app, preloader);
+    if (k.ALIGN_TYPE == 2) root->setX(canvas.rootX);
+    root_ = stage.addChild(std::move(root));
+    stage.start();
+
+    stage.broadcasts().addEventListener("CHILD_MESSAGE", [](Event& e) {
+        // Alone on the device there is no host: its messages have nobody to reach.
+        (void)e;
+    });
+
+    ToastLumo::instance.init(stage);
+    dialogs_ = stage.make<DialogLayer>();
+    CommonMethods::fun.attach(&app, dialogs_);
+    stage.addChild(std::move(splash));
+}
+
+PVL::~PVL() {
+    CommonMethods::fun.attach(nullptr, nullptr);
+    ToastLumo::instance.release();
+    if (FontLibrary::current() == fonts_.get()) FontLibrary::setCurrent(nullptr);
+}
+
+void PVL::setData(const nlohmann::json& obj) {
+    if (obj.is_object() && obj.contains("isTesting") && obj["isTesting"].is_boolean())
+        StaticKeyEngine::key.isTesting = obj["isTesting"].get<bool>();
+}
+
+}  // namespace pv::game

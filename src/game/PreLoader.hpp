@@ -1,0 +1,30 @@
+#pragma once
+// The splash: a background covering the screen and the logo, whose mask opens
+// with the loading progress. It lies above everything until it removes itself.
+// Its pictures ship with the program, apart from the asset folder's loading.
+#include <filesystem>
+
+#include "platform/display/Image.hpp"
+
+namespace pv::game {
+
+class PreLoader : public Node {
+public:
+    // `screenW` x `screenH` device pixels; `unitsPerPixel` maps them to the stage.
+    PreLoader(SDL_Renderer* renderer, const std::filesystem::path& picturesDir, double screenW, double screenH,
+              double unitsPerPixel);
+
+    // The logo mask's horizontal scale: the loading ratio 0..1.
+    void updateMasking(double val);
+    double masking() const { return mask_; }
+    // Removes the logo, the background and the splash itself.
+    void openShutter();
+    void removeAll() { openShutter(); }
+
+private:
+    Node* logoBox_ = nullptr;
+    Rect logoRect_;
+    double mask_ = 0;
+};
+
+}  // namespace pv::game

@@ -1,0 +1,5 @@
+#include "game/util/SoundManager.hpp"
+
+namespace pv::game {
+SoundManager SoundManager::key;
+}
