@@ -1,0 +1,313 @@
+// The stand-in game server, run as its own process and called the way the game
+// calls it: remoting packets over HTTP.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "platform/net/HttpClient.hpp"
+#include "platform/net/amf/Remoting.hpp"
+
+using namespace pv;
+using amf::Value;
+using nlohmann::json;
+
+namespace {
+
+class ServerProcess {
+public:
+    explicit ServerProcess(std::vector<std::string> extra = {}) {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        std::vector<std::string> args = {PV_BINARY_DIR "/gameserver", "--port", "0", "--now", "1700000000"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::close(out[1]);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        // The first line names the port: "gameserver listening on http://127.0.0.1:PORT/...".
+        std::string line;
+        for (int i = 0; i < 100 && line.find('\n') == std::string::npos; ++i) {
+            pollfd p{out[0], POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            char buf[256];
+            ssize_t n = ::read(out[0], buf, sizeof buf);
+            if (n <= 0) break;
+            line.append(buf, static_cast<size_t>(n));
+        }
+        ::close(out[0]);
+        size_t at = line.find("127.0.0.1:");
+        if (at != std::string::npos) port_ = std::stoi(line.substr(at + 10));
+    }
+    ~ServerProcess() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    bool running() const { return port_ > 0; }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+std::optional<HttpResponse> exchange(HttpClient& client, const std::string& url, std::optional<amf::Bytes> post) {
+    std::optional<HttpResponse> got;
+    auto done = [&](const HttpResponse& r) { got = r; };
+    if (post)
+        client.post(url, std::move(*post), amf::kAmfContentType, done);
+    else
+        client.get(url, done);
+    for (int i = 0; i < 1000 && !got; ++i) {
+        client.wait(10);
+        client.pump();
+    }
+    return got;
+}
+
+// The reply to one call, or nullopt when none came.
+std::optional<amf::Reply> callServer(HttpClient& client, const ServerProcess& server, const std::string& method,
+                                     const std::vector<Value>& args) {
+    static int calls = 0;
+    std::string uri = "/" + std::to_string(++calls);
+    auto r = exchange(client, server.base() + "/qv_amfphp/Amfphp/", amf::encodeRequest(method, uri, args));
+    if (!r || !r->ok) return std::nullopt;
+    auto messages = amf::decodeResponse(r->body);
+    if (!messages) return std::nullopt;
+    return amf::findReply(*messages, uri);
+}
+
+class GameServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server_.running()) << "could not start " PV_BINARY_DIR "/gameserver"; }
+
+    std::optional<HttpResponse> get(const std::string& path) {
+        return exchange(client_, server_.base() + path, std::nullopt);
+    }
+    std::optional<HttpResponse> postRaw(const std::string& path, amf::Bytes body) {
+        return exchange(client_, server_.base() + path, std::move(body));
+    }
+    std::optional<amf::Reply> call(const std::string& method, const std::vector<Value>& args = {}) {
+        return callServer(client_, server_, method, args);
+    }
+    // The result of a call that must succeed, as JSON.
+    json result(const std::string& method, const std::vector<Value>& args = {}) {
+        auto r = call(method, args);
+        EXPECT_TRUE(r.has_value()) << method;
+        if (!r) return nullptr;
+        EXPECT_FALSE(r->fault) << method << ": " << amf::toJson(r->body).dump();
+        return amf::toJson(r->body);
+    }
+
+    ServerProcess server_;
+    HttpClient client_;
+};
+
+std::vector<Value> scoreReport(const std::string& id, int runs, int stars) {
+    return {id, "New Player", "new@example.com", "IN", runs, 30, 1, 1, 1, 1, -runs, 0, 4, 2, 0, 0, stars,
+            R"({"training":true})"};
+}
+
+}  // namespace
+
+TEST_F(GameServerTest, HealthCheck) {
+    auto r = get("/health");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(r->ok);
+    EXPECT_EQ(std::string(r->body.begin(), r->body.end()), "ok");
+}
+
+TEST_F(GameServerTest, RankingsPerTableBestFirst) {
+    for (auto [table, teams] : {std::pair{"kro_2019", 8}, {"kro_2018", 8}, {"qv_2019", 10}, {"test_match", 14}}) {
+        json rows = result("pitchvale.getRank", {table});
+        ASSERT_TRUE(rows.is_array());
+        ASSERT_EQ(rows.size(), static_cast<size_t>(teams)) << table;
+        std::set<std::string> ids;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            ids.insert(rows[i]["team_id"].get<std::string>());
+            EXPECT_FALSE(rows[i]["team_name"].get<std::string>().empty());
+            if (i > 0) {
+                EXPECT_GE(rows[i - 1]["team_score"].get<int>(), rows[i]["team_score"].get<int>());
+            }
+        }
+        EXPECT_EQ(ids.size(), static_cast<size_t>(teams));
+    }
+    EXPECT_TRUE(result("pitchvale.getRank", {"kro_2017"}).empty());
+}
+
+TEST_F(GameServerTest, ScoreReportsAddToTheSidesTotal) {
+    auto scoreOf = [&](const std::string& id) {
+        for (const json& row : result("pitchvale.getRank", {"qv_2019"}))
+            if (row["team_id"] == id) return row["team_score"].get<int>();
+        return -1;
+    };
+    int before = scoreOf("5");
+    EXPECT_EQ(result("pitchvale.updateScore", {5, 321, "qv_2019"}), true);
+    EXPECT_EQ(scoreOf("5"), before + 321);
+    auto bad = call("pitchvale.updateScore", {11, 5, "qv_2019"});
+    ASSERT_TRUE(bad.has_value());
+    EXPECT_TRUE(bad->fault);
+    EXPECT_EQ(scoreOf("5"), before + 321);
+}
+
+TEST_F(GameServerTest, CareerRecordFollowsTheReports) {
+    EXPECT_EQ(result("pitchvale.updateNewUser", {"fb_new", "New Player", "new@example.com", "IN"}), true);
+    json fresh = result("pitchvale.getUserRank", {"fb_new"});
+    ASSERT_EQ(fresh["userData"].size(), 1u);
+    EXPECT_EQ(fresh["userData"][0]["star"], 0);
+
+    EXPECT_EQ(result("pitchvale.updateUserScore", scoreReport("fb_new", 57, 10)), true);
+    EXPECT_EQ(result("pitchvale.updateUserScore", scoreReport("fb_new", 12, 3)), true);
+    json rank = result("pitchvale.getUserRank", {"fb_new"});
+    const json& row = rank["userData"][0];
+    EXPECT_EQ(row["star"], 13);
+    EXPECT_EQ(row["score"], 69);
+    EXPECT_EQ(row["ball"], 60);
+    EXPECT_EQ(row["play"], 2);
+    EXPECT_EQ(row["won"], 2);
+    EXPECT_EQ(row["four"], 8);
+    EXPECT_EQ(row["high_score"], -12);  // the latest report's career high score
+    EXPECT_EQ(row["trophy_data"], R"({"training":true})");
+    EXPECT_GT(rank["myRank"].get<int>(), 10);
+    EXPECT_EQ(rank["leaderData"].size(), 10u);
+
+    // The call log keeps every argument of every call.
+    auto log = get("/debug/calls");
+    ASSERT_TRUE(log && log->ok);
+    json calls = json::parse(log->body);
+    int reports = 0;
+    for (const json& c : calls)
+        if (c["method"] == "pitchvale.updateUserScore") {
+            ++reports;
+            ASSERT_EQ(c["args"].size(), 18u);
+            EXPECT_EQ(c["args"][17], R"({"training":true})");
+        }
+    EXPECT_EQ(reports, 2);
+
+    auto shortReport = scoreReport("fb_new", 1, 1);
+    shortReport.pop_back();
+    auto refused = call("pitchvale.updateUserScore", shortReport);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(refused->fault);
+}
+
+TEST_F(GameServerTest, PlayerRankingAndDailySpin) {
+    json rank = result("pitchvale.getUserRank", {"fb_1001"});
+    EXPECT_EQ(rank["myRank"], 1);
+    ASSERT_EQ(rank["leaderData"].size(), 10u);
+    EXPECT_EQ(rank["leaderData"][0]["fb_id"], "fb_1001");
+    for (size_t i = 1; i < 10; ++i)
+        EXPECT_GE(rank["leaderData"][i - 1]["star"].get<int>(), rank["leaderData"][i]["star"].get<int>());
+    json row = rank["userData"][0];
+    EXPECT_EQ(row["isDailySpin"], "true");
+    int prize = row["daily_spin_value"].get<int>();
+    EXPECT_NE(std::set<int>({10, 20, 30, 40, 50, 100}).count(prize), 0u);
+    EXPECT_TRUE(json::parse(row["trophy_data"].get<std::string>()).contains("kro19_2over"));
+
+    json spin = result("pitchvale.updateDailySpin", {"fb_1001"});
+    EXPECT_EQ(spin["status"], "done");
+    json after = result("pitchvale.getUserRank", {"fb_1001"})["userData"][0];
+    EXPECT_EQ(after["star"], row["star"].get<int>() + prize);
+    EXPECT_EQ(after["isDailySpin"], "false");
+    EXPECT_EQ(after["spinRemainTime"], 24 * 3600);
+    EXPECT_EQ(result("pitchvale.updateDailySpin", {"fb_1001"})["status"], "not_ready");
+
+    EXPECT_TRUE(result("pitchvale.getUserRank", {"nobody"})["userData"].empty());
+}
+
+TEST_F(GameServerTest, LiveFixturesTotalsAndCommentary) {
+    json live = result("pitchvale.getLive");
+    ASSERT_TRUE(live["matches"].is_array());
+    std::map<std::string, int> states;
+    for (const json& m : live["matches"]) {
+        ++states[m["state"].get<std::string>()];
+        for (const char* key : {"id", "teamA_flag", "teamB_flag", "content", "teamA_score", "teamB_score",
+                                "teamA_hs", "teamB_hs", "teamA_fb_id", "teamB_fb_id"})
+            EXPECT_TRUE(m.contains(key)) << key;
+        EXPECT_TRUE(json::parse(m["teamA_color"].get<std::string>())["body"].is_array());
+    }
+    EXPECT_EQ(states["today"], 2);
+    EXPECT_EQ(states["active"], 2);
+    EXPECT_EQ(states["result"], 2);
+
+    EXPECT_EQ(result("pitchvale.updateLiveScoreFB", {101, "A", 120, "fb_hero"}), true);
+    EXPECT_EQ(result("pitchvale.updateLiveScore", {101, "B", 7}), true);
+    json m101, again = result("pitchvale.getLive");
+    for (const json& m : again["matches"])
+        if (m["id"] == 101) m101 = m;
+    EXPECT_EQ(m101["teamA_score"], 1520 + 120);
+    EXPECT_EQ(m101["teamB_score"], 1388 + 7);
+    EXPECT_EQ(m101["teamA_hs"], 120);
+    EXPECT_EQ(m101["teamA_fb_id"], "fb_hero");
+
+    json stream = result("pitchvale.getLiveStream");
+    ASSERT_EQ(stream.size(), 2u);
+    EXPECT_EQ(stream[0]["id"], 101);
+    EXPECT_NE(stream[0]["content"].get<std::string>().find("1640"), std::string::npos);
+
+    auto upcoming = call("pitchvale.updateLiveScore", {103, "A", 5});
+    ASSERT_TRUE(upcoming.has_value());
+    EXPECT_TRUE(upcoming->fault);
+}
+
+TEST_F(GameServerTest, TopPlayerChangesStatisticEachCall) {
+    json first = result("pitchvale.getTopper");
+    EXPECT_EQ(first["type"], "score");
+    ASSERT_EQ(first["data"].size(), 1u);
+    EXPECT_TRUE(first["data"][0].contains("fb_id"));
+    EXPECT_TRUE(first["data"][0].contains("user_name"));
+    EXPECT_TRUE(first["data"][0]["score"].is_number());
+    EXPECT_EQ(result("pitchvale.getTopper")["type"], "four");
+}
+
+TEST_F(GameServerTest, UnknownMethodsAndBadPackets) {
+    auto r = call("pitchvale.noSuchMethod", {1});
+    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(r->fault);
+    EXPECT_EQ(r->body["faultCode"].asString(), "Amfphp_Method");
+    auto junk = postRaw("/qv_amfphp/Amfphp/", {0, 3, 0xFF});
+    ASSERT_TRUE(junk.has_value());
+    EXPECT_EQ(junk->status, 400);
+    auto missing = get("/elsewhere");
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_EQ(missing->status, 404);
+}
+
+TEST(GameServerFile, KeepsItsDataAcrossRestarts) {
+    auto db = std::filesystem::temp_directory_path() / ("gameserver_test_" + std::to_string(::getpid()) + ".sqlite");
+    std::filesystem::remove(db);
+    auto scoreOfTeam1 = [&] {
+        ServerProcess server({"--db", db.string()});
+        HttpClient client;
+        callServer(client, server, "pitchvale.updateScore", {1, 10, "test_match"});
+        auto reply = callServer(client, server, "pitchvale.getRank", {"test_match"});
+        if (!reply) return -1;
+        for (const json& row : amf::toJson(reply->body))
+            if (row["team_id"] == "1") return row["team_score"].get<int>();
+        return -1;
+    };
+    int first = scoreOfTeam1();
+    int second = scoreOfTeam1();
+    std::filesystem::remove(db);
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(second, first + 10);
+}

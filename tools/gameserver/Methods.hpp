@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Sql.hpp"
+#include "platform/net/amf/Value.hpp"
+
+namespace gameserver {
+
+// A call the service refuses: unknown method or bad arguments. The gateway
+// answers it with an onStatus message.
+struct Fault : std::runtime_error {
+    Fault(std::string code, const std::string& message) : std::runtime_error(message), code(std::move(code)) {}
+    std::string code;
+};
+
+// The eleven remote methods of the "pitchvale" service.
+class Methods {
+public:
+    using Clock = std::function<int64_t()>;  // seconds since the epoch
+
+    Methods(Database& db, Clock clock) : db_(db), clock_(std::move(clock)) {}
+
+    // The result of `method` ("pitchvale.getRank", ...); throws Fault.
+    pv::amf::Value call(const std::string& method, const std::vector<pv::amf::Value>& args);
+
+    static constexpr int64_t kSpinPeriod = 24 * 3600;
+
+private:
+    pv::amf::Value updateNewUser(const std::vector<pv::amf::Value>& args);
+    pv::amf::Value updateUserScore(const std::vector<pv::amf::Value>& args);
+    pv::amf::Value updateScore(const std::vector<pv::amf::Value>& args);
+    pv::amf::Value getRank(const std::vector<pv::amf::Value>& args);
+    pv::amf::Value getTopper(const std::vector<pv::amf::Value>& args);
+    pv::amf::Value getUserRank(const std::vector<pv::amf::Value>& args);
+    pv::amf::Value getLive(const std::vector<pv::amf::Value>& args);
+    pv::amf::Value getLiveStream(const std::vector<pv::amf::Value>& args);
+    pv::amf::Value updateLiveScore(const std::vector<pv::amf::Value>& args);
+    pv::amf::Value updateLiveScoreFB(const std::vector<pv::amf::Value>& args);
+    pv::amf::Value liveScore(const std::vector<pv::amf::Value>& args, bool signedIn);
+    pv::amf::Value updateDailySpin(const std::vector<pv::amf::Value>& args);
+
+    pv::amf::Value careerRow(const std::string& fbId);
+    int64_t spinPrize(const std::string& fbId) const;
+
+    Database& db_;
+    Clock clock_;
+    int topperCalls_ = 0;
+};
+
+}  // namespace gameserver

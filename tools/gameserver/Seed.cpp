@@ -1,0 +1,190 @@
+// Schema and seed data of the stand-in game server.
+//
+// Seed data (written once, into a database that has no teams yet):
+// - team_score: every team of the four tables ("kro_2019", "kro_2018" with the
+//   eight league sides, "qv_2019" with the ten cup nations, "test_match" with the
+//   fourteen test nations), team ids from 1 in the game's order; team i (1-based)
+//   of table t (0-based) starts at 2000 + (i * 7919 + t * 104729) mod 6000 runs,
+//   so each table has its own order that is not the id order.
+// - users: twelve players "fb_1001" .. "fb_1012"; player k has 6000 - 430k stars,
+//   20 + 7k matches (as many innings), half of them won, 30 balls and 25 runs per
+//   match plus 37k runs, wickets = matches - k mod 4, a high score of -(60 + k)
+//   (not out) when k is a multiple of 3 and 40 + 5k otherwise, fours, sixes,
+//   fifties and hundreds of runs / 20, 60, 400 and 1500, (5k) mod 17 two-player
+//   wins, the first three holding trophies; nobody has spun the wheel yet.
+// - live_matches: two fixtures of today (101 India v Australia, 102 England v
+//   South Africa), two upcoming (103, 104) and two results (98, 99), with the cup
+//   nations' logos as flags and their kits as shirt colours.
+#include "Seed.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace gameserver {
+
+namespace {
+
+const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS team_score (
+  table_name TEXT NOT NULL, team_id INTEGER NOT NULL, team_name TEXT NOT NULL, score INTEGER NOT NULL,
+  PRIMARY KEY (table_name, team_id));
+CREATE TABLE IF NOT EXISTS users (
+  fb_id TEXT PRIMARY KEY, user_name TEXT NOT NULL DEFAULT '', email TEXT NOT NULL DEFAULT '',
+  country TEXT NOT NULL DEFAULT '', star INTEGER NOT NULL DEFAULT 0, score INTEGER NOT NULL DEFAULT 0,
+  ball INTEGER NOT NULL DEFAULT 0, innings INTEGER NOT NULL DEFAULT 0, wicket INTEGER NOT NULL DEFAULT 0,
+  play INTEGER NOT NULL DEFAULT 0, won INTEGER NOT NULL DEFAULT 0, high_score INTEGER NOT NULL DEFAULT 0,
+  four INTEGER NOT NULL DEFAULT 0, six INTEGER NOT NULL DEFAULT 0, fifty INTEGER NOT NULL DEFAULT 0,
+  hundred INTEGER NOT NULL DEFAULT 0, multiplier_won INTEGER NOT NULL DEFAULT 0,
+  trophy_data TEXT NOT NULL DEFAULT '', last_spin INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS score_reports (
+  id INTEGER PRIMARY KEY, fb_id TEXT, user_name TEXT, email TEXT, country TEXT, runs INTEGER, balls INTEGER,
+  innings INTEGER, wickets INTEGER, played INTEGER, won INTEGER, high_score REAL, trophy_now INTEGER,
+  fours INTEGER, sixes INTEGER, fifties INTEGER, hundreds INTEGER, stars INTEGER, trophy_data TEXT);
+CREATE TABLE IF NOT EXISTS live_matches (
+  id INTEGER PRIMARY KEY, state TEXT NOT NULL, teamA_name TEXT, teamB_name TEXT, teamA_flag TEXT, teamB_flag TEXT,
+  content TEXT, teamA_score INTEGER, teamB_score INTEGER, teamA_hs INTEGER, teamB_hs INTEGER,
+  teamA_fb_id TEXT, teamB_fb_id TEXT, teamA_color TEXT, teamB_color TEXT);
+CREATE TABLE IF NOT EXISTS live_reports (
+  id INTEGER PRIMARY KEY, match_id INTEGER, side TEXT, runs INTEGER, fb_id TEXT);
+CREATE TABLE IF NOT EXISTS calls (id INTEGER PRIMARY KEY, method TEXT NOT NULL, args TEXT NOT NULL);
+)sql";
+
+const std::vector<std::string> kLeagueTeams = {"Harbourside", "Eastmoor",  "Redcliff",  "Northgate",
+                                               "Westhaven",   "Southport", "Highfield", "Lakeshore"};
+
+struct Nation {
+    const char* name;
+    int logo;
+    int kit[3][3];  // body, helmet, collar
+};
+const Nation kNations[] = {
+    {"New Zealand", 1, {{21, 21, 21}, {21, 21, 21}, {11, 130, 218}}},
+    {"South Africa", 2, {{0, 93, 46}, {0, 50, 40}, {255, 204, 0}}},
+    {"Sri Lanka", 3, {{45, 45, 231}, {0, 0, 119}, {245, 196, 0}}},
+    {"Pakistan", 4, {{22, 124, 22}, {0, 50, 21}, {102, 255, 0}}},
+    {"India", 5, {{12, 136, 228}, {0, 52, 204}, {232, 46, 24}}},
+    {"Australia", 6, {{234, 234, 27}, {0, 35, 0}, {32, 66, 55}}},
+    {"England", 7, {{31, 74, 129}, {0, 23, 39}, {213, 211, 194}}},
+    {"Bangaladesh", 9, {{68, 137, 44}, {0, 33, 0}, {153, 0, 0}}},
+    {"Afghanistan", 11, {{58, 108, 187}, {156, 39, 34}, {156, 39, 34}}},
+    {"West Indies", 12, {{128, 11, 45}, {86, 2, 0}, {253, 204, 1}}},
+};
+
+const Nation& nation(const char* name) {
+    for (const Nation& n : kNations)
+        if (std::string(n.name) == name) return n;
+    return kNations[0];
+}
+
+std::string flag(const Nation& n) { return "national_teams/team_logo_" + std::to_string(n.logo); }
+
+std::string kit(const Nation& n) {
+    auto triple = [](const int* c) { return nlohmann::json::array({c[0], c[1], c[2]}); };
+    return nlohmann::json{{"body", triple(n.kit[0])}, {"helmet", triple(n.kit[1])}, {"calor", triple(n.kit[2])}}.dump();
+}
+
+void seedTeams(Database& db) {
+    const auto& tables = teamTables();
+    for (size_t t = 0; t < tables.size(); ++t)
+        for (size_t i = 1; i <= tables[t].teams.size(); ++i)
+            db.run("INSERT INTO team_score VALUES (?, ?, ?, ?)",
+                   {tables[t].name, static_cast<int64_t>(i), tables[t].teams[i - 1],
+                    static_cast<int64_t>(2000 + (i * 7919 + t * 104729) % 6000)});
+}
+
+void seedUsers(Database& db) {
+    struct Player {
+        const char* name;
+        const char* country;
+    };
+    const Player players[] = {{"Arjun Mehta", "IN"}, {"Liam Carter", "AU"}, {"Sara Khan", "PK"},
+                              {"Tom Hughes", "GB"},  {"Nimal Perera", "LK"}, {"Kane Walker", "NZ"},
+                              {"Thabo Nkosi", "ZA"}, {"Devon James", "JM"}, {"Rahim Uddin", "BD"},
+                              {"Omar Zazai", "AF"},  {"Priya Nair", "IN"},  {"Jack Brown", "GB"}};
+    const char* trophies[] = {R"({"kro19_2over":true,"qv19_5over_e":true,"training":true})",
+                              R"({"kro18_10over":true,"training":true})", R"({"training":true})"};
+    int64_t k = 0;
+    for (const Player& p : players) {
+        ++k;
+        int64_t play = 20 + 7 * k;
+        int64_t score = 25 * play + 37 * k;
+        int64_t high = k % 3 == 0 ? -(60 + k) : 40 + 5 * k;
+        std::string first = std::string(p.name).substr(0, std::string(p.name).find(' '));
+        for (char& c : first) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        db.run(
+            "INSERT INTO users (fb_id, user_name, email, country, star, score, ball, innings, wicket, play, won,"
+            " high_score, four, six, fifty, hundred, multiplier_won, trophy_data)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {"fb_" + std::to_string(1000 + k), std::string(p.name), first + "@example.com", std::string(p.country),
+             6000 - 430 * k, score, 30 * play, play, play - k % 4, play, play / 2, high, score / 20, score / 60,
+             score / 400, score / 1500, (5 * k) % 17, std::string(k <= 3 ? trophies[k - 1] : "")});
+    }
+}
+
+void seedLive(Database& db) {
+    struct Fixture {
+        int64_t id;
+        const char* state;
+        const char* a;
+        const char* b;
+        const char* content;
+        int64_t scoreA, scoreB, hsA, hsB;
+        const char* fbA;
+        const char* fbB;
+    };
+    const Fixture fixtures[] = {
+        {98, "result", "Australia", "England", "<font color='#7AAE00'>Australia</font> supporters won by 412 runs",
+         3120, 2708, 96, 88, "fb_1002", "fb_1004"},
+        {99, "result", "India", "Pakistan", "<font color='#7AAE00'>India</font> supporters won by 235 runs", 2210,
+         1975, 102, 91, "fb_1001", "fb_1003"},
+        {101, "today", "India", "Australia", "World Cup match 31\nBat for your side!", 1520, 1388, 87, 64, "fb_1011",
+         "fb_1002"},
+        {102, "today", "England", "South Africa", "World Cup match 32\nBat for your side!", 940, 1012, 45, 71,
+         "fb_1012", "fb_1007"},
+        {103, "active", "Pakistan", "Sri Lanka", "World Cup match 33\nStarts tomorrow", 0, 0, 0, 0, "", ""},
+        {104, "active", "New Zealand", "West Indies", "World Cup match 34\nStarts in two days", 0, 0, 0, 0, "", ""},
+    };
+    for (const Fixture& f : fixtures) {
+        const Nation& a = nation(f.a);
+        const Nation& b = nation(f.b);
+        db.run("INSERT INTO live_matches VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               {f.id, std::string(f.state), std::string(f.a), std::string(f.b), flag(a), flag(b),
+                std::string(f.content), f.scoreA, f.scoreB, f.hsA, f.hsB, std::string(f.fbA), std::string(f.fbB),
+                kit(a), kit(b)});
+    }
+}
+
+}  // namespace
+
+const std::vector<TeamTable>& teamTables() {
+    static const std::vector<TeamTable> tables = [] {
+        std::vector<std::string> cup;
+        for (const Nation& n : kNations) cup.emplace_back(n.name);
+        return std::vector<TeamTable>{
+            {"kro_2019", kLeagueTeams},
+            {"kro_2018", kLeagueTeams},
+            {"qv_2019", cup},
+            {"test_match",
+             {"New Zealand", "South Africa", "Sri Lanka", "Pakistan", "India", "Australia", "England", "Zimbabwe",
+              "Bangaladesh", "Ireland", "Afganistan", "West Indies", "Scotland", "UAE"}},
+        };
+    }();
+    return tables;
+}
+
+const TeamTable* findTeamTable(const std::string& name) {
+    for (const TeamTable& t : teamTables())
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+void prepareDatabase(Database& db) {
+    db.exec(kSchema);
+    if (db.scalar("SELECT COUNT(*) FROM team_score") > 0) return;
+    db.exec("BEGIN");
+    seedTeams(db);
+    seedUsers(db);
+    seedLive(db);
+    db.exec("COMMIT");
+}
+
+}  // namespace gameserver

@@ -1,0 +1,85 @@
+// Stand-in of the game server for local runs and tests: the remoting gateway
+// with the "pitchvale" service on 127.0.0.1, backed by SQLite (see Seed.cpp for
+// the data it starts with).
+//
+//   gameserver [--port N] [--db FILE] [--now SECONDS]
+//
+// --port 0 picks a free port; the first line on stdout names the one in use.
+// Without --db the data lives in memory for the run. --now fixes the clock (for
+// the daily spin) at that many seconds since the epoch.
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "Gateway.hpp"
+#include "Seed.hpp"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+void requestStop(int) { stopRequested = 1; }
+
+std::optional<long long> parseNumber(const std::string& s) {
+    try {
+        size_t used = 0;
+        long long v = std::stoll(s, &used);
+        if (used == s.size()) return v;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+int usage() {
+    std::cerr << "usage: gameserver [--port N] [--db FILE] [--now SECONDS]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long long port = 8642;
+    std::string dbPath = ":memory:";
+    std::optional<long long> fixedNow;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (i + 1 >= argc) return usage();
+        std::string value = argv[++i];
+        if (arg == "--port") {
+            auto n = parseNumber(value);
+            if (!n || *n < 0 || *n > 65535) return usage();
+            port = *n;
+        } else if (arg == "--db") {
+            dbPath = value;
+        } else if (arg == "--now") {
+            fixedNow = parseNumber(value);
+            if (!fixedNow) return usage();
+        } else {
+            return usage();
+        }
+    }
+
+    try {
+        gameserver::Database db(dbPath);
+        gameserver::prepareDatabase(db);
+        gameserver::Methods methods(db, [fixedNow] { return fixedNow ? *fixedNow : static_cast<long long>(std::time(nullptr)); });
+        gameserver::Gateway gateway(db, methods);
+        pv::MiniHttpServer server([&](const pv::HttpRequest& r) { return gateway.handle(r); });
+        if (!server.listen(static_cast<uint16_t>(port))) {
+            std::cerr << "gameserver: " << server.error() << "\n";
+            return 1;
+        }
+        std::printf("gameserver listening on http://127.0.0.1:%u%s\n", server.port(), gameserver::kGatewayPath);
+        std::fflush(stdout);
+
+        std::signal(SIGINT, requestStop);
+        std::signal(SIGTERM, requestStop);
+        while (!stopRequested) server.poll(200);
+    } catch (const std::exception& e) {
+        std::cerr << "gameserver: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
