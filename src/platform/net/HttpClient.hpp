@@ -47,7 +47,7 @@ public:
     void detach(HttpRequestId id);
 
     // Moves every transfer on and runs the callbacks of those that ended. A
-    // callback may start, cancel or detach requests.
+    // callback may start, cancel or detach requests, but must not destroy the client.
     void pump();
 
     // Waits up to timeoutMs for network activity (for tools and tests that have

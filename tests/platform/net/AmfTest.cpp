@@ -65,6 +65,7 @@ TEST(AmfValue, BuildsAndReads) {
     EXPECT_EQ(v["blob"].size(), 4u);
     EXPECT_TRUE(Value(int64_t{1} << 40).isDouble());
     EXPECT_TRUE(Value(int64_t{-5}).isInteger());
+    EXPECT_EQ(Value(std::string_view("sv")).asString(), "sv");
 
     Value o = Value::object();
     o.set("a", 1);
