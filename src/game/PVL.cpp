@@ -51,10 +51,7 @@ PVL::PVL(Application& app) : app_(app) {
     root_ = stage.addChild(std::move(root));
     stage.start();
 
-    stage.broadcasts().addEventListener("CHILD_MESSAGE", [](Event& e) {
-        // Alone on the device there is no host: its messages have nobody to reach.
-        (void)e;
-    });
+    stage.broadcasts().addEventListener("CHILD_MESSAGE", [this](Event& e) { onChildMessage(e.data); });
 
     ToastLumo::instance.init(stage);
     dialogs_ = stage.make<DialogLayer>();
@@ -66,6 +63,18 @@ PVL::~PVL() {
     CommonMethods::fun.attach(nullptr, nullptr);
     ToastLumo::instance.release();
     if (FontLibrary::current() == fonts_.get()) FontLibrary::setCurrent(nullptr);
+}
+
+void PVL::onChildMessage(const nlohmann::json& data) {
+    if (!data.is_object() || !data.contains("msg") || !data["msg"].is_string()) return;
+    const std::string msg = data["msg"].get<std::string>();
+    // Alone on the device there is no host, and its messages reach nobody.
+    if (msg == "KILL_INSTALLER") {
+        if (host_) host_->killMe();
+    } else if (msg == "CHILD_ASSESTS_PROGRESS") {
+        if (host_ && data.contains("progressCnt") && data["progressCnt"].is_number())
+            host_->childAssetsProgress(data["progressCnt"].get<double>());
+    }
 }
 
 void PVL::setData(const nlohmann::json& obj) {

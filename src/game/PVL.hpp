@@ -16,6 +16,14 @@ namespace pv::game {
 
 class EngineRoot;
 
+// A host application that loads the game as a child.
+class HostApplication {
+public:
+    virtual ~HostApplication() = default;
+    virtual void killMe() = 0;
+    virtual void childAssetsProgress(double progressCnt) = 0;
+};
+
 class PVL {
 public:
     explicit PVL(Application& app);
@@ -24,11 +32,17 @@ public:
     // A host application hands in settings.
     void setData(const nlohmann::json& obj);
 
+    // The host, when the game runs as a child; alone it has none.
+    void setHost(HostApplication* host) { host_ = host; }
+
     EngineRoot* root() const { return root_; }
     DialogLayer* dialogs() const { return dialogs_; }
 
 private:
+    void onChildMessage(const nlohmann::json& data);
+
     Application& app_;
+    HostApplication* host_ = nullptr;
     std::unique_ptr<FontLibrary> fonts_;
     EngineRoot* root_ = nullptr;
     DialogLayer* dialogs_ = nullptr;

@@ -236,3 +236,23 @@ TEST_F(Shell, ToastShowsOverEverythingForFourSeconds) {
     EXPECT_LE(toast.layer()->width(), app->stage().stageWidth() - 20 + 10 + 1e-6);
     EXPECT_NEAR(toast.layer()->x() + toast.layer()->width() / 2, app->stage().stageWidth() / 2, 1);
 }
+
+TEST_F(Shell, HostMessagesReachTheHostOnlyWhenThereIsOne) {
+    start();
+    struct Host : HostApplication {
+        int killed = 0;
+        double progress = -1;
+        void killMe() override { ++killed; }
+        void childAssetsProgress(double p) override { progress = p; }
+    } host;
+    app->stage().broadcast("CHILD_MESSAGE", {{"msg", "KILL_INSTALLER"}});  // alone: ignored
+    game->setHost(&host);
+    app->stage().broadcast("CHILD_MESSAGE", {{"msg", "KILL_INSTALLER"}});
+    app->stage().broadcast("CHILD_MESSAGE", {{"msg", "CHILD_ASSESTS_PROGRESS"}, {"progressCnt", 0.4}});
+    app->stage().broadcast("CHILD_MESSAGE", {{"msg", 7}});
+    app->stage().broadcast("CHILD_MESSAGE", nullptr);
+    EXPECT_EQ(host.killed, 1);
+    EXPECT_DOUBLE_EQ(host.progress, 0.4);
+    game->setData({{"isTesting", false}});
+    EXPECT_FALSE(StaticKeyEngine::key.isTesting);
+}
