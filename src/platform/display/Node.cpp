@@ -65,7 +65,15 @@ Rect Node::localBounds() const {
         bb.add({r.x, r.y});
         bb.add({r.right(), r.bottom()});
     }
-    return bb.rect();
+    Rect r = bb.rect();
+    // Nothing shows outside the clip, so nothing outside it counts: a scroll
+    // list measures as its viewport, however long its content.
+    if (clip_ && bb.any()) {
+        double l = std::max(r.x, clip_->x), t = std::max(r.y, clip_->y);
+        double rr = std::min(r.right(), clip_->right()), b = std::min(r.bottom(), clip_->bottom());
+        r = {l, t, std::max(0.0, rr - l), std::max(0.0, b - t)};
+    }
+    return r;
 }
 
 Rect Node::boundsIn(const Node* space) const {

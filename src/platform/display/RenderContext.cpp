@@ -44,6 +44,12 @@ void RenderContext::drawQuad(const Texture* tex, const Rect& src, const Rect& ds
 void RenderContext::drawMesh(const Texture* tex, const std::vector<MeshVertex>& verts,
                              const std::vector<int>& indices, const Matrix& m, uint32_t rgb, double alpha,
                              bool blend) {
+    drawMesh(tex, verts, indices, m, rgb, alpha, blend ? BlendMode::Normal : BlendMode::Opaque);
+}
+
+void RenderContext::drawMesh(const Texture* tex, const std::vector<MeshVertex>& verts,
+                             const std::vector<int>& indices, const Matrix& m, uint32_t rgb, double alpha,
+                             BlendMode blendMode) {
     if (verts.empty() || indices.empty()) return;
     std::vector<SDL_Vertex> out(verts.size());
     for (size_t i = 0; i < verts.size(); ++i) {
@@ -53,12 +59,14 @@ void RenderContext::drawMesh(const Texture* tex, const std::vector<MeshVertex>& 
         out[i].tex_coord = {static_cast<float>(verts[i].uv.x), static_cast<float>(verts[i].uv.y)};
     }
     SDL_Texture* t = (tex && *tex) ? tex->gpu()->sdl() : nullptr;
-    SDL_BlendMode mode = blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+    SDL_BlendMode mode = blendMode == BlendMode::Normal ? SDL_BLENDMODE_BLEND
+                         : blendMode == BlendMode::Add  ? SDL_BLENDMODE_ADD
+                                                        : SDL_BLENDMODE_NONE;
     if (t) SDL_SetTextureBlendMode(t, mode);
     else SDL_SetRenderDrawBlendMode(renderer_, mode);
     SDL_RenderGeometry(renderer_, t, out.data(), static_cast<int>(out.size()), indices.data(),
                        static_cast<int>(indices.size()));
-    if (t && !blend) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (t && mode != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     ++drawCalls_;
 }
 

@@ -11,6 +11,10 @@ struct SDL_Renderer;
 
 namespace pv {
 
+// How drawn pixels combine with what is below: replace, cover by alpha, or add
+// light (glows, sparks).
+enum class BlendMode { Opaque, Normal, Add };
+
 struct MeshVertex {
     Vec2 pos;     // node space
     Vec2 uv;      // texture units of the whole GPU texture, 0..1 (ignored without texture)
@@ -29,6 +33,8 @@ public:
                   double alpha, bool blend);
     void drawMesh(const Texture* tex, const std::vector<MeshVertex>& verts, const std::vector<int>& indices,
                   const Matrix& m, uint32_t rgb, double alpha, bool blend);
+    void drawMesh(const Texture* tex, const std::vector<MeshVertex>& verts, const std::vector<int>& indices,
+                  const Matrix& m, uint32_t rgb, double alpha, BlendMode mode);
 
     // Clipping in root space; returns false when nothing is left to draw.
     bool pushClip(const Rect& rootRect);
