@@ -15,55 +15,12 @@
 #include "game/util/ToastLumo.hpp"
 #include "platform/runtime/Application.hpp"
 #include "platform/ui/Dialogs.hpp"
+#include "ShellFixture.hpp"
 
 using namespace pv;
 using namespace pv::game;
-namespace fs = std::filesystem;
+using pv::game::test::Shell;
 
-namespace {
-
-class Shell : public ::testing::Test {
-protected:
-    void start(int w = 960, int h = 540) {
-        StaticKeyEngine::resetForTests();
-        UserData::resetForTests();
-        dir = fs::temp_directory_path() / ("pv_shell_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        Options o;
-        o.headless = true;
-        o.screenWidth = w;
-        o.screenHeight = h;
-        o.dataDir = dir;
-        o.assetsDir = PV_SOURCE_ASSETS;
-        app = std::make_unique<Application>(o);
-        game = std::make_unique<PVL>(*app);
-        for (int i = 0; i < 600 && !root()->loaded(); ++i) app->frame();
-        ASSERT_TRUE(root()->loaded());
-    }
-    void TearDown() override {
-        game.reset();
-        app.reset();
-        SoundManager::key.setMuteState(false);
-        fs::remove_all(dir);
-    }
-    EngineRoot* root() { return game->root(); }
-    void frames(int n) { for (int i = 0; i < n; ++i) app->frame(); }
-    // Which of the root's screens show.
-    std::vector<std::string> shown() {
-        std::vector<std::string> out;
-        for (auto& c : root()->children())
-            if (c->visible() && dynamic_cast<Screen*>(c.get()) && !dynamic_cast<StarHud*>(c.get()))
-                out.push_back(nodeClassName(*c));
-        return out;
-    }
-
-    fs::path dir;
-    std::unique_ptr<Application> app;
-    std::unique_ptr<PVL> game;
-};
-
-}  // namespace
 
 TEST_F(Shell, StartUpShowsTheMenuAndTheSplashLeavesAfterTwoSeconds) {
     start();

@@ -142,3 +142,19 @@ TEST(FrameClip, PlaysFramesOnTheClockAndCompletes) {
     EXPECT_EQ(completes, 1);
     EXPECT_FALSE(clip->playing());
 }
+
+TEST(FrameClip, StopsOffStageAndKeepsItsRateWhenAddedBack) {
+    auto app = pv::test::headlessApp(100, 100);
+    std::vector<Texture> frames;
+    for (int i = 0; i < 10; ++i) frames.push_back(*Texture::solid(app->renderer(), 4, 4, 0xFF000000u + i));
+    auto* clip = app->stage().make<FrameClip>(frames, 10);
+    clip->play();
+    for (int i = 0; i < 6; ++i) app->frame();
+    EXPECT_EQ(clip->currentFrame(), 1u);
+    auto owned = clip->removeFromParent();
+    for (int i = 0; i < 12; ++i) app->frame();
+    EXPECT_EQ(clip->currentFrame(), 1u);  // off the stage it waits
+    app->stage().addChild(std::move(owned));
+    for (int i = 0; i < 6; ++i) app->frame();
+    EXPECT_EQ(clip->currentFrame(), 2u);  // one frame per 0.1 s, not two
+}

@@ -1,5 +1,14 @@
 #include "game/util/TopAlert.hpp"
 
+#include <cctype>
+
+#include "game/ScreenHost.hpp"
+#include "game/custom/Controls.hpp"
+#include "game/data/StaticKeyEngine.hpp"
+#include "game/util/CommonMethods.hpp"
+#include "platform/display/AssetStore.hpp"
+#include "platform/runtime/Application.hpp"
+
 namespace pv::game {
 
 TopAlert* TopAlert::mc = nullptr;
@@ -12,6 +21,127 @@ std::unique_ptr<TopAlert> TopAlert::create() {
 
 TopAlert::~TopAlert() {
     if (mc == this) mc = nullptr;
+}
+
+std::string escapeHtml(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '&': out += "&amp;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string profilePictureUrl(const std::string& base, const std::string& id, const std::string& type, int width,
+                              int height) {
+    // Social ids are digits (a local profile's may carry letters); anything else
+    // could change the address, so it gets no picture.
+    if (id.empty() || id.size() > 64) return {};
+    for (char c : id)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return {};
+    std::string url = base;
+    if (!url.empty() && url.back() != '/') url += '/';
+    return url + id + "/picture?type=" + type + "&width=" + std::to_string(width) + "&height=" + std::to_string(height);
+}
+
+namespace {
+std::optional<Texture> texture(const char* name) {
+    auto* assets = StaticKeyEngine::key.MAIN_ASSETMANAGER;
+    return assets ? assets->getTexture(name) : std::nullopt;
+}
+}  // namespace
+
+void TopAlert::build() {
+    auto* panel = make<CustomImage>(texture("border_box"));
+    panel->name = "panel";
+    panel->setWidth(400);
+    panel->setHeight(60);
+    panel->position(MultiAlign::TOP_MIDDLE, 0, 0);
+
+    if (auto closeTex = texture("notify_close_btn")) {
+        auto* close = make<CustomButton>(*closeTex);
+        close->name = "tCloseBtn";
+        close->position(MultiAlign::TOP_MIDDLE, -180, 0);
+        close->addEventListener("triggered", [this](Event&) { closeAlert(); });
+    }
+
+    picture_ = make<CustomImageLoader>();
+    picture_->name = "picture";
+    picture_->setSize(50, 50);
+    picture_->position(MultiAlign::TOP_MIDDLE, -140, 5);
+
+    auto* backing = make<CustomQuad>(215, 50, 0x000000);
+    backing->position(MultiAlign::TOP_MIDDLE, -8, 5);
+
+    auto* message = make<CustomTextField>(215, 50, "", StaticKeyEngine::Vera, 20, 0xFFFFFF);
+    message->name = "message";
+    message->setAutoScale(true);
+    message->setHAlign(HAlign::Left);
+    message->setIsHtml(true);
+    message->position(MultiAlign::TOP_MIDDLE, -8, 5);
+    message_ = message;
+
+    if (auto btnTex = texture("btn")) {
+        auto* joinBtn = make<CustomButton>(*btnTex);
+        joinBtn->name = "tJoinBtn";
+        joinBtn->setWidth(100);
+        auto label = std::make_unique<TextField>(100, 40, "JOIN", StaticKeyEngine::VeraBMF, 20, 0xFFFFFF);
+        label->setY(-2);
+        joinBtn->setLabel(std::move(label));
+        joinBtn->position(MultiAlign::TOP_MIDDLE, 125, 5);
+        joinBtn->addEventListener("triggered", [this](Event&) { join(); });
+    }
+    setY(-100);
+}
+
+const std::string& TopAlert::messageText() const {
+    static const std::string none;
+    return message_ ? message_->text() : none;
+}
+
+const std::string& TopAlert::pictureSource() const {
+    static const std::string none;
+    return picture_ ? picture_->source() : none;
+}
+
+void TopAlert::openAlert(const std::string& fbID, const std::string& fbName) {
+    if (visible() || StaticKeyEngine::key.isMultiPlayerRunning) return;
+    std::string base;
+    if (auto* app = CommonMethods::fun.app()) base = app->options().setting("picture-base");
+    if (picture_) picture_->setSource(profilePictureUrl(base, fbID, "square", 50, 50));
+    if (message_)
+        message_->setText(escapeHtml(fbName) +
+                          "<br><font color='#FFCC00'>is waiting in multiplayer game</font><br>Click Join & Play!");
+    setY(-100);
+    setVisible(true);
+    raiseToTop();
+    tween(1.0).to(TweenProp::Y, 0);
+    // Not bound to this showing: an earlier opening's hide still comes at its time.
+    delayedCall(7.0, [this] { hideAlert(); });
+}
+
+void TopAlert::hideAlert() {
+    if (Clock* c = clock()) c->cancelOwner(this);
+    setVisible(false);
+    setY(-100);
+}
+
+void TopAlert::closeAlert() {
+    setVisible(false);
+    setY(-100);
+}
+
+void TopAlert::join() {
+    setVisible(false);
+    setY(-100);
+    StaticKeyEngine::key.ONESINAL_SCREENKEY = "multiplayerTab";
+    if (auto* host = hostOf(*this)) host->communicatorEvent("menu_page");
 }
 
 }  // namespace pv::game

@@ -1,16 +1,48 @@
 #pragma once
 // The slide-in alert of a waiting two-player opponent. One instance, `mc`,
-// made by the class itself and added to the root; it starts hidden.
+// made by the class itself and added to the root; hidden until opened.
+#include <memory>
+#include <string>
+
 #include "game/basescreen/Screen.hpp"
 
+namespace pv {
+class TextField;
+}
+
 namespace pv::game {
+
+class CustomImageLoader;
 
 class TopAlert : public Screen {
 public:
     TopAlert() { name = "TopAlert"; }
-    static TopAlert* mc;  // set while the instance is on the tree
-    static std::unique_ptr<TopAlert> create();
     ~TopAlert() override;
+    static TopAlert* mc;  // set while the instance lives
+    static std::unique_ptr<TopAlert> create();
+
+    // Another player (`fbID`, `fbName`) waits at a two-player table.
+    void openAlert(const std::string& fbID, const std::string& fbName);
+    void closeAlert();
+    void join();
+
+    const std::string& messageText() const;
+    const std::string& pictureSource() const;
+
+protected:
+    void build() override;
+
+private:
+    void hideAlert();
+    TextField* message_ = nullptr;
+    CustomImageLoader* picture_ = nullptr;
 };
+
+// The player's picture from the social network: `base` + id + "/picture" with
+// the type and size. Nothing for an id that is not a plain id.
+std::string profilePictureUrl(const std::string& base, const std::string& id, const std::string& type, int width,
+                              int height);
+// Text from another player made safe to show inside the HTML subset.
+std::string escapeHtml(const std::string& text);
 
 }  // namespace pv::game

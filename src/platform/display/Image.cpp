@@ -84,8 +84,7 @@ std::optional<Rect> Mesh::contentBounds() const {
 FrameClip::FrameClip(std::vector<Texture> frames, double fps)
     : Image(frames.empty() ? Texture{} : frames.front()), frames_(std::move(frames)), fps_(fps > 0 ? fps : 12) {}
 
-// The clip's driver is bound to its life token, so it ends with the clip.
-FrameClip::~FrameClip() = default;
+FrameClip::~FrameClip() { ticker_.stop(); }
 
 void FrameClip::setCurrentFrame(size_t f) {
     if (frames_.empty()) return;
@@ -103,7 +102,7 @@ void FrameClip::play() {
 
 void FrameClip::pause() {
     playing_ = false;
-    unschedule();
+    ticker_.stop();
 }
 
 void FrameClip::stop() {
@@ -112,25 +111,15 @@ void FrameClip::stop() {
 }
 
 void FrameClip::schedule() {
-    if (task_ || !playing_ || !stage()) return;
-    Clock* c = clock();
-    if (!c) return;
-    struct Driver : Animatable {
-        FrameClip* clip;
-        explicit Driver(FrameClip* c) : clip(c) {}
-        bool advance(double dt) override { clip->advance(dt); return true; }
-    };
-    task_ = c->add(std::make_unique<Driver>(this), {lifeToken()}, this);
-}
-
-void FrameClip::unschedule() {
-    if (!task_) return;
-    if (Clock* c = clock()) c->cancel(task_);
-    task_ = 0;
+    if (!playing_ || ticker_.running()) return;
+    ticker_.start(*this, [this](double dt) {
+        advance(dt);
+        return playing_;
+    });
 }
 
 void FrameClip::onAddedToStage() { schedule(); }
-void FrameClip::onRemovedFromStage() { unschedule(); }
+void FrameClip::onRemovedFromStage() { ticker_.stop(); }
 
 void FrameClip::advance(double dt) {
     if (!playing_ || frames_.empty()) return;

@@ -8,6 +8,7 @@
 #include "platform/display/Node.hpp"
 #include "platform/display/RenderContext.hpp"
 #include "platform/display/Texture.hpp"
+#include "platform/display/Ticker.hpp"
 
 namespace pv {
 
@@ -103,14 +104,13 @@ public:
 
 private:
     void schedule();
-    void unschedule();
     std::vector<Texture> frames_;
     double fps_;
     size_t current_ = 0;
     double frameTime_ = 0;
     bool loop_ = true;
     bool playing_ = false;
-    TaskId task_ = 0;
+    Ticker ticker_;
     std::map<size_t, std::function<void()>> actions_;
 };
 
