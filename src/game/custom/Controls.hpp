@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/custom/Anchored.hpp"
+#include "platform/display/Particles.hpp"
 #include "platform/display/TextField.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/ImageLoader.hpp"
@@ -53,6 +54,17 @@ public:
         static std::shared_ptr<ImageCache> cache;
         return cache;
     }
+};
+
+}  // namespace pv::game
+
+namespace pv::game {
+
+// A particle emitter from its XML description and particle picture.
+class CustomSparkSystem : public Anchored<ParticleSystem> {
+public:
+    CustomSparkSystem(std::string_view configuration, std::optional<Texture> texture)
+        : Anchored<ParticleSystem>(configuration, std::move(texture)) {}
 };
 
 }  // namespace pv::game
