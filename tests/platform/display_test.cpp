@@ -104,6 +104,14 @@ TEST(DisplayRender, UnchangedFramesAreNotRedrawn) {
     q->setX(5);  // same value: nothing changed
     app->frame();
     EXPECT_EQ(app->framesRendered(), drawn + 1);
+
+    // Something waiting on the clock is no change on screen; a tween is.
+    app->stage().clock().delayedCall(10, [] {});
+    for (int i = 0; i < 10; ++i) app->frame();
+    EXPECT_EQ(app->framesRendered(), drawn + 1);
+    q->tween(0.1).to(TweenProp::X, 50);
+    for (int i = 0; i < 10; ++i) app->frame();
+    EXPECT_EQ(app->framesRendered(), drawn + 1 + 6);
 }
 
 TEST(DisplayScale9, CornersKeepTheirSizeWhileTheCentreStretches) {

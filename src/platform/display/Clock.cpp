@@ -99,11 +99,9 @@ size_t Clock::size() const {
 void Clock::advance(double dt) {
     if (!running_) return;
     elapsed_ += dt;
-    bool moved = false;
     advancing_ = true;
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (!entries_[i].alive()) continue;
-        moved = true;
         Animatable* item = entries_[i].item.get();
         if (!item->advance(dt)) entries_[i].cancelled = true;
     }
@@ -111,7 +109,6 @@ void Clock::advance(double dt) {
     std::erase_if(entries_, [](const Entry& e) { return !e.alive(); });
     for (auto& e : pending_) entries_.push_back(std::move(e));
     pending_.clear();
-    if (moved && onAdvanced) onAdvanced();
 }
 
 // ---- Tween ----

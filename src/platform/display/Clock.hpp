@@ -70,9 +70,6 @@ public:
     bool running() const { return running_; }
     double elapsed() const { return elapsed_; }
 
-    // Called after each advance that moved something (the stage marks itself dirty).
-    std::function<void()> onAdvanced;
-
 private:
     struct Entry {
         TaskId id;

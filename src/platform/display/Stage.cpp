@@ -8,7 +8,6 @@ namespace pv {
 
 Stage::Stage(double width, double height) : width_(width), height_(height) {
     setStageRecursive(this);
-    clock_.onAdvanced = [this] { setDirty(); };
 }
 
 Stage::~Stage() {
