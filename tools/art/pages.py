@@ -101,8 +101,8 @@ def level():
 
 def chase():
     # target card 480 x 300. Slots: player's team (24,72,190,36, right-aligned text),
-    # opponent (266,72,190,36, left-aligned), target (150,134,180,50),
-    # balls (60,220,150,32), wickets (270,220,150,32).
+    # opponent (266,72,190,36, left-aligned), target (202,134,120,50, left-aligned,
+    # after the ball painted at the box's left), balls (60,220,150,32), wickets (270,220,150,32).
     for name, word, top, bottom, n in (("chase/bg_begginer", "BEGINNER", SKY_LIGHT, SKY, 1),
                                        ("chase/bg_expert", "EXPERT", ORANGE, RED_DARK, 3)):
         s = Svg(480, 300)
@@ -117,6 +117,11 @@ def chase():
         words(s, "VS", 240, 97, 14, WHITE, outline=INK)
         words(s, "TARGET", 240, 128, 13, GOLD_LIGHT, weight=0.24)
         s.rrect(150, 134, 180, 50, 16, fill=s.lin([(0, WHITE), (1, GREY_LIGHT)]), stroke=INK, stroke_width=2)
+        # the match ball at the target box's left, the digits follow it
+        s.circle(178, 159, 15, fill=s.rad([(0, "#ff6b5a"), (0.55, LEATHER), (1, "#6e0f0f")], 0.38, 0.35, 0.7), stroke=INK, stroke_width=1.5)
+        s.path("M171,148 Q180,159 171,170", fill="none", stroke=WHITE, stroke_width=1.5, stroke_dasharray="2,1.8")
+        s.path("M175,146 Q185,159 175,172", fill="none", stroke=WHITE, stroke_width=1.5, stroke_dasharray="2,1.8")
+        s.ellipse(173, 153, 4, 2.8, fill=WHITE, fill_opacity=0.45)
         for x, lab in ((60, "BALLS"), (270, "WICKETS")):
             words(s, lab, x + 75, 214, 11, GOLD_LIGHT, weight=0.24)
             s.rrect(x, 220, 150, 32, 12, fill=INK, fill_opacity=0.5)
@@ -135,21 +140,21 @@ def chase():
 
 
 def endscreen():
-    # result screen 560 x 380. Slots: result word (150,18,260,52); runs, balls, sixes and
-    # fours values in (230, 92 + 44k, 120, 34) for k = 0..3 next to their captions; the
-    # earned-star figure sits at about (400,150); the stars count in (370,220,120,34);
-    # the message in (30,270,500,60).
-    s = Svg(560, 380)
-    c.panel(s, 2, 2, 556, 376, r=40, edge=GOLD, edge_w=4)
-    s.rrect(150, 18, 260, 52, 22, fill=s.lin([(0, GOLD_LIGHT), (1, GOLD_DARK)]), stroke=INK, stroke_width=2.5)
-    for k, lab in enumerate(("RUNS", "BALLS", "SIXES", "FOURS")):
-        y = 92 + 44 * k
-        s.rrect(40, y, 320, 34, 12, fill=WHITE, fill_opacity=0.08)
-        words(s, lab, 56, y + 23, 13, GOLD_LIGHT, anchor="start", weight=0.24)
-        s.rrect(230, y + 2, 120, 30, 10, fill=INK, fill_opacity=0.55)
-    s.circle(430, 150, 62, fill=WHITE, fill_opacity=0.07)
-    s.rrect(370, 220, 120, 34, 12, fill=INK, fill_opacity=0.55)
-    s.rrect(30, 270, 500, 60, 18, fill=NIGHT, fill_opacity=0.6)
+    # result screen 450 x 320, its earned-star figure centred at (225,160) where the
+    # flying stars set off. Slots: result word (95,12,260,48); runs (28,103,120,32) and
+    # balls (28,175,120,32) on the left, sixes (302,103,120,32) and fours (302,175,120,32)
+    # on the right; the stars count (165,216,120,32) under the figure; the message
+    # (28,260,394,46).
+    s = Svg(450, 320)
+    c.panel(s, 2, 2, 446, 316, r=36, edge=GOLD, edge_w=4)
+    s.rrect(95, 12, 260, 48, 20, fill=s.lin([(0, GOLD_LIGHT), (1, GOLD_DARK)]), stroke=INK, stroke_width=2.5)
+    for x, y, lab in ((18, 76, "RUNS"), (18, 148, "BALLS"), (292, 76, "SIXES"), (292, 148, "FOURS")):
+        s.rrect(x, y, 140, 66, 14, fill=WHITE, fill_opacity=0.08)
+        words(s, lab, x + 70, y + 21, 13, GOLD_LIGHT, weight=0.24)
+        s.rrect(x + 10, y + 27, 120, 32, 10, fill=INK, fill_opacity=0.55)
+    s.circle(225, 160, 56, fill=WHITE, fill_opacity=0.07)
+    s.rrect(165, 216, 120, 32, 12, fill=INK, fill_opacity=0.55)
+    s.rrect(18, 256, 414, 54, 16, fill=NIGHT, fill_opacity=0.6)
     write("endscreen/bg", s)
     # social buttons, 60 x 60 round, with invented icons only
     for name, top, bottom, icon in (("endscreen/facebook_btn", "#4a6fd8", "#223f8f", c.icon_people),
