@@ -17,6 +17,7 @@
 #include "game/livematch/LiveMainScreen.hpp"
 #include "game/multiplayer/MPMainScreen.hpp"
 #include "game/qv19screen/QV19MainScreen.hpp"
+#include "game/services/GAtrack.hpp"
 #include "game/testscreen/TestMainScreen.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "game/util/SoundManager.hpp"
@@ -120,6 +121,7 @@ void EngineRoot::onLoadComplete() {
     setScreens();
     setShareObject();
     showMenuScreen();
+    CommonMethods::fun.storeUserDataToOneSignal();
     attachListeners();
     delayedCall(2.0, [this] {
         if (preloader_) preloader_->openShutter();
@@ -196,6 +198,7 @@ void EngineRoot::showMenuScreen() {
     if (menu_) menu_->setVisible(true);
     for (Node* n : {static_cast<Node*>(rightBar_), static_cast<Node*>(leftBar_), static_cast<Node*>(commonBg_)})
         if (n) n->setVisible(true);
+    services::GAtrack::track.setPage("MenuPage");
 }
 
 TrainingGameScreen* EngineRoot::training() {

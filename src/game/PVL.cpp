@@ -6,6 +6,9 @@
 #include "game/PreLoader.hpp"
 #include "game/custom/MultiAlign.hpp"
 #include "game/data/StaticKeyEngine.hpp"
+#include "game/services/AdLeader.hpp"
+#include "game/services/GAtrack.hpp"
+#include "game/services/desktop/DesktopServices.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "game/util/ToastLumo.hpp"
 #include "platform/display/FontLibrary.hpp"
@@ -17,6 +20,7 @@ namespace pv::game {
 PVL::PVL(Application& app) : app_(app) {
     auto& k = StaticKeyEngine::key;
     Stage& stage = app.stage();
+    services::installDesktopServices(app);
 
     // The outline fonts ship with the program; text can be drawn from the start.
     fonts_ = std::make_unique<FontLibrary>();
@@ -57,9 +61,11 @@ PVL::PVL(Application& app) : app_(app) {
     dialogs_ = stage.make<DialogLayer>();
     CommonMethods::fun.attach(&app, dialogs_);
     stage.addChild(std::move(splash));
+    CommonMethods::fun.startPush();
 }
 
 PVL::~PVL() {
+    services::releaseServices();
     CommonMethods::fun.attach(nullptr, nullptr);
     ToastLumo::instance.release();
     if (FontLibrary::current() == fonts_.get()) FontLibrary::setCurrent(nullptr);
@@ -74,6 +80,9 @@ void PVL::onChildMessage(const nlohmann::json& data) {
     } else if (msg == "CHILD_ASSESTS_PROGRESS") {
         if (host_ && data.contains("progressCnt") && data["progressCnt"].is_number())
             host_->childAssetsProgress(data["progressCnt"].get<double>());
+    } else if (msg == "ADD_COMMON_LIB") {
+        services::AdLeader::ad.init(app_.stage());
+        services::GAtrack::track.init();
     }
 }
 
