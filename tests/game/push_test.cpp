@@ -41,6 +41,8 @@ struct KeyCase {
     std::optional<std::string> key;  // nothing: the payload cannot be read
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 class ScreenKey : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(ScreenKey, IsReadFromTheCustomData) { EXPECT_EQ(screenKeyOf(GetParam().payload), GetParam().key); }

@@ -215,6 +215,10 @@ struct ResultCase {
     std::vector<std::string> events;
 };
 
+void PrintTo(const ResultCase& c, std::ostream* os) {
+    *os << "result " << static_cast<int>(c.result) << (c.readyBefore ? " with a video" : " without a video");
+}
+
 class RewardedVideoResults : public RewardedVideo, public ::testing::WithParamInterface<ResultCase> {};
 
 TEST_P(RewardedVideoResults, SetTheFlagAndReport) {

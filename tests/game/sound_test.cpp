@@ -67,6 +67,8 @@ struct MuteCase {
     std::optional<double> fx;   // volume of the last effect's channel; nothing: no channel
 };
 
+void PrintTo(const MuteCase& c, std::ostream* os) { *os << c.name; }
+
 class MuteMatrix : public Sound, public ::testing::WithParamInterface<MuteCase> {};
 
 TEST_P(MuteMatrix, ChannelsEndAsTheRulesSay) {
