@@ -1,0 +1,33 @@
+#pragma once
+// The desktop social network's own sheet (sign-in, sharing), drawn by the game
+// over everything: a dimmed screen, a panel with the network's header, a text
+// and two buttons. It answers once, then removes itself.
+#include <functional>
+#include <string>
+
+#include "platform/display/Node.hpp"
+
+namespace pv::game::services {
+
+class SocialSheet : public Node {
+public:
+    struct Content {
+        std::string title;
+        std::string text;
+        std::string okLabel;
+        std::string cancelLabel;
+    };
+
+    SocialSheet(double stageWidth, double stageHeight, Content content, std::function<void(bool ok)> onAnswer);
+
+    // As a tap on its buttons does; later calls do nothing.
+    void answer(bool ok);
+    const Content& content() const { return content_; }
+
+private:
+    Content content_;
+    std::function<void(bool)> onAnswer_;
+    bool answered_ = false;
+};
+
+}  // namespace pv::game::services
