@@ -16,7 +16,7 @@ namespace {
 class Overlay : public test::Shell {
 protected:
     void start() {
-        Shell::start();
+        Shell::start(480, 270);  // the canvas of a 16:9 phone, with few pixels to draw per frame
         frames(121);  // the splash, which takes the touches, is gone 2 s after loading
         host = root()->addChild(std::make_unique<OverlayHost>());
         chase = host->addChild(std::make_unique<BaseChaseScreen>());

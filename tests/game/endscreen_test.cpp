@@ -97,7 +97,7 @@ protected:
         } else {
             settings["game-server"] = "http://127.0.0.1:9";  // nothing listens there
         }
-        Shell::start();
+        Shell::start(480, 270);  // the canvas of a 16:9 phone, with few pixels to draw per frame
         if (server) app->addPump([this](int) { server->poll(); }, nullptr);
         frames(121);  // the splash, which takes the touches, is gone 2 s after loading
         host = root()->addChild(std::make_unique<OverlayHost>());
@@ -190,9 +190,9 @@ TEST_F(EndScreen, FillingShowsTheInningsAndPreparesTheStars) {
     fill(3);
     EXPECT_EQ(end->earnedStars().size(), 3u);
     frames(1);
-    EXPECT_EQ(end->numChildren() - end->earnedStars().size(),
-              static_cast<size_t>(std::count_if(end->children().begin(), end->children().end(),
-                                                [](auto& c) { return c->name != "earnedStar"; })));
+    EXPECT_EQ(std::count_if(end->children().begin(), end->children().end(),
+                            [](auto& c) { return c->name == "earnedStar"; }),
+              3);
 }
 
 TEST_F(EndScreen, FlyInTimingFollowsTheAward) {
