@@ -28,6 +28,31 @@ CURLM* asMulti(void* m) { return static_cast<CURLM*>(m); }
 
 bool safeHeaderValue(const std::string& v) { return v.find_first_of("\r\n") == std::string::npos; }
 
+HttpFailure classify(CURL* easy, CURLcode code) {
+    switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        return HttpFailure::Connect;
+    case CURLE_OPERATION_TIMEDOUT: {
+        // The connect time-out ends with the same code: no connect time means it never connected.
+        curl_off_t connected = 0;
+        curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
+        return connected > 0 ? HttpFailure::Timeout : HttpFailure::Connect;
+    }
+    default:
+        return HttpFailure::Transfer;
+    }
+}
+
 }  // namespace
 
 size_t HttpClient::onBody(char* data, size_t size, size_t count, void* transfer) {
@@ -136,11 +161,15 @@ void HttpClient::finish(Transfer& t, int curlCode) {
     HttpResponse& r = t.response;
     r.status = status;
     if (curlCode != CURLE_OK) {
-        if (t.tooLarge)
+        if (t.tooLarge) {
+            r.failure = HttpFailure::TooLarge;
             r.error = "reply larger than " + std::to_string(t.maxBody) + " bytes";
-        else
+        } else {
+            r.failure = classify(t.easy, static_cast<CURLcode>(curlCode));
             r.error = t.errorText[0] ? t.errorText : curl_easy_strerror(static_cast<CURLcode>(curlCode));
+        }
     } else if (status < 200 || status > 299) {
+        r.failure = HttpFailure::Status;
         r.error = "HTTP " + std::to_string(status);
     } else {
         r.ok = true;

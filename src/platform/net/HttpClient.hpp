@@ -12,9 +12,20 @@
 
 namespace pv {
 
+// Why an exchange did not succeed.
+enum class HttpFailure {
+    None,
+    Connect,   // the server could not be reached or secured (name, refused, TLS, certificate)
+    Timeout,   // connected, but the reply did not come in time
+    Transfer,  // the connection broke, or the reply was not HTTP
+    TooLarge,  // the reply was larger than maxBodyBytes
+    Status,    // a reply came, with a status other than 2xx
+};
+
 struct HttpResponse {
     bool ok = false;  // the exchange completed with a 2xx status
     long status = 0;  // 0 when no reply arrived
+    HttpFailure failure = HttpFailure::None;
     std::string error;  // why not ok: transport error text, or "HTTP <status>"
     std::vector<uint8_t> body;
 };
