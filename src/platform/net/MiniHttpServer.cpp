@@ -166,11 +166,15 @@ void MiniHttpServer::poll(int timeoutMs) {
     std::vector<pollfd> fds;
     bool listening = listenFd_ >= 0 && connections_.size() < limits_.maxConnections;
     if (listening) fds.push_back({listenFd_, POLLIN, 0});
+    bool holding = false;
     for (const Connection& c : connections_) {
+        holding = holding || c.held;
         short events = c.answered ? 0 : POLLIN;
         if (c.sent < c.out.size()) events |= POLLOUT;
         fds.push_back({c.fd, events, 0});
     }
+    // A held answer is released at a poll, so polls come often while one waits.
+    if (holding && (timeoutMs < 0 || timeoutMs > 5)) timeoutMs = 5;
     if (::poll(fds.data(), fds.size(), timeoutMs) < 0) return;  // EINTR: the next step goes on
 
     size_t existing = connections_.size();
@@ -189,8 +193,13 @@ void MiniHttpServer::poll(int timeoutMs) {
                 continue;
             }
         }
+        if (c.held) releaseHeld(c);
+        if (c.closeNow) {
+            drop[i] = true;
+            continue;
+        }
         if (c.sent < c.out.size() && !writeTo(c)) drop[i] = true;
-        if (c.answered && c.sent == c.out.size()) drop[i] = true;
+        if (c.answered && !c.held && c.sent == c.out.size()) drop[i] = true;
         if (now - c.lastActivity > limits_.idleTimeout) drop[i] = true;
     }
     for (size_t i = connections_.size(); i-- > 0;) {
@@ -255,6 +264,29 @@ void MiniHttpServer::process(Connection& c) {
     } catch (const std::exception& e) {
         reply = HttpReply::text(500, std::string("handler failed: ") + e.what() + "\n");
     }
+    if (reply.dropConnection) {
+        c.answered = true;
+        c.closeNow = true;
+        return;
+    }
+    if (reply.releaseWhen) {
+        c.answered = true;  // nothing more is read from this client
+        c.held = std::move(reply);
+        releaseHeld(c);
+        return;
+    }
+    answer(c, reply);
+}
+
+void MiniHttpServer::releaseHeld(Connection& c) {
+    bool release = true;
+    try {
+        release = c.held->releaseWhen();
+    } catch (const std::exception&) {
+    }
+    if (!release) return;
+    HttpReply reply = std::move(*c.held);
+    c.held.reset();
     answer(c, reply);
 }
 

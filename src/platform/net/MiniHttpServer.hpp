@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +29,11 @@ struct HttpReply {
     std::string contentType = "text/plain";
     std::vector<uint8_t> body;
     std::vector<std::pair<std::string, std::string>> headers;  // beside the ones the server writes
+    // For stand-ins playing a slow or broken server: the answer waits until
+    // `releaseWhen` returns true (asked at every poll), or the connection is
+    // closed without any answer.
+    std::function<bool()> releaseWhen;
+    bool dropConnection = false;
 
     static HttpReply text(int status, std::string_view text, std::string contentType = "text/plain");
 };
@@ -69,10 +75,13 @@ private:
         size_t sent = 0;
         bool answered = false;
         bool continueSent = false;
+        bool closeNow = false;
+        std::optional<HttpReply> held;  // answered, but not yet released
         std::chrono::steady_clock::time_point lastActivity;
     };
 
     void acceptAll();
+    void releaseHeld(Connection& c);
     bool readFrom(Connection& c);  // false once the client has closed or failed
     void process(Connection& c);
     void answer(Connection& c, const HttpReply& reply);

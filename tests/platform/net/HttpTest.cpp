@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/net/HttpClient.hpp"
+#include "platform/net/HttpImageFetcher.hpp"
 #include "platform/net/MiniHttpServer.hpp"
 
 using namespace pv;
@@ -133,6 +134,7 @@ TEST_F(HttpClientTest, ErrorStatusesAreFailuresWithTheirBody) {
         EXPECT_FALSE(r->ok);
         EXPECT_EQ(r->status, status);
         EXPECT_EQ(r->error, "HTTP " + std::to_string(status));
+        EXPECT_EQ(r->failure, HttpFailure::Status);
         EXPECT_EQ(std::string(r->body.begin(), r->body.end()), "status body");
     }
     auto missing = post("/nowhere", {});
@@ -155,6 +157,7 @@ TEST_F(HttpClientTest, OversizedReplyFails) {
     ASSERT_TRUE(runUntil(small, &server, [&] { return got.has_value(); }));
     EXPECT_FALSE(got->ok);
     EXPECT_NE(got->error.find("larger"), std::string::npos) << got->error;
+    EXPECT_EQ(got->failure, HttpFailure::TooLarge);
 }
 
 TEST_F(HttpClientTest, ConnectionRefusedIsAFailure) {
@@ -168,6 +171,7 @@ TEST_F(HttpClientTest, ConnectionRefusedIsAFailure) {
     EXPECT_FALSE(got->ok);
     EXPECT_EQ(got->status, 0);
     EXPECT_FALSE(got->error.empty());
+    EXPECT_EQ(got->failure, HttpFailure::Connect);
 }
 
 TEST_F(HttpClientTest, SilentServerTimesOut) {
@@ -179,6 +183,7 @@ TEST_F(HttpClientTest, SilentServerTimesOut) {
     EXPECT_FALSE(got->ok);
     EXPECT_EQ(got->status, 0);
     EXPECT_NE(got->error.find("timed out"), std::string::npos) << got->error;
+    EXPECT_EQ(got->failure, HttpFailure::Timeout);
 }
 
 TEST_F(HttpClientTest, CancelDropsTheCallbackAndTheTransfer) {
@@ -269,4 +274,53 @@ TEST(MiniHttpServerTest, AnswersExpectContinue) {
     const std::string& reply = raw.readUntil(server);
     EXPECT_NE(reply.find("HTTP/1.1 200 OK"), std::string::npos);
     EXPECT_EQ(reply.substr(reply.size() - 3), "xyz");
+}
+
+TEST(MiniHttpServerTest, HeldAnswersWaitAndDroppedOnesNeverCome) {
+    bool release = false;
+    MiniHttpServer server([&](const HttpRequest& r) {
+        HttpReply reply = HttpReply::text(200, r.path);
+        if (r.path == "/held") reply.releaseWhen = [&] { return release; };
+        if (r.path == "/drop") reply.dropConnection = true;
+        return reply;
+    });
+    ASSERT_TRUE(server.listen());
+    HttpClient client;
+    std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+    std::vector<std::string> order;
+    std::optional<HttpResponse> dropped;
+    auto record = [&](const HttpResponse& r) { order.emplace_back(r.body.begin(), r.body.end()); };
+    client.get(base + "/held", record);
+    client.get(base + "/quick", record);
+    client.get(base + "/drop", [&](const HttpResponse& r) { dropped = r; });
+    ASSERT_TRUE(runUntil(client, &server, [&] { return order.size() == 1 && dropped; }));
+    EXPECT_EQ(order, std::vector<std::string>{"/quick"});
+    EXPECT_FALSE(dropped->ok);
+    EXPECT_EQ(dropped->failure, HttpFailure::Transfer);
+    EXPECT_EQ(server.openConnections(), 1u);  // the held one
+    release = true;
+    ASSERT_TRUE(runUntil(client, &server, [&] { return order.size() == 2; }));
+    EXPECT_EQ(order.back(), "/held");
+}
+
+TEST_F(HttpClientTest, ImageFetcherGivesTheBodyOrNothing) {
+    auto shared = std::make_shared<HttpClient>();
+    HttpImageFetcher fetcher(shared);
+    std::vector<std::optional<std::vector<uint8_t>>> got;
+    auto record = [&](std::optional<std::vector<uint8_t>> bytes) { got.push_back(std::move(bytes)); };
+    fetcher.fetch(base + "/moved", record);
+    fetcher.fetch(base + "/nowhere", record);
+    ASSERT_TRUE(runUntil(*shared, &server, [&] { return got.size() == 2; }));
+    int found = 0;
+    for (auto& g : got)
+        if (g) {
+            ++found;
+            EXPECT_EQ(std::string(g->begin(), g->end()), "PNG");
+        }
+    EXPECT_EQ(found, 1);
+
+    shared.reset();  // the client went first: the fetch fails at once
+    fetcher.fetch(base + "/picture", record);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_FALSE(got.back().has_value());
 }
