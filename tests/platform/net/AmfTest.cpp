@@ -83,6 +83,8 @@ TEST(AmfValue, JsonView) {
     EXPECT_EQ(j["blob"], json::parse("[0, 1, 254, 255]"));
     EXPECT_TRUE(j["none"].is_null());
     EXPECT_TRUE(toJson(Value(std::nan(""))).is_null());
+    EXPECT_TRUE(toJson(Value::date(std::nan(""))).is_null());
+    EXPECT_TRUE(toJson(Value::date(-HUGE_VAL)).is_null());
     json bad = toJson(Value::object({{"k\xC0", std::string("a\xFF\xED\xA0\x80z\xE2\x82\xAC")}}));
     EXPECT_EQ(bad.dump(), "{\"k\xEF\xBF\xBD\":\"a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz\xE2\x82\xAC\"}");
 
@@ -327,6 +329,16 @@ TEST(Amf0, MalformedInputIsAnError) {
 TEST(Remoting, RequestBytes) {
     Bytes b = encodeRequest("s.m", "/1", {Value(1)});
     EXPECT_EQ(hex(b), "00 03 00 00 00 01 00 03 73 2E 6D 00 02 2F 31 00 00 00 08 0A 00 00 00 01 11 04 01");
+}
+
+TEST(Remoting, RequestInAmf0) {
+    Bytes b = encodeRequest("s.m", "/1", {Value(1)}, ObjectEncoding::Amf0);
+    EXPECT_EQ(hex(b), "00 03 00 00 00 01 00 03 73 2E 6D 00 02 2F 31 00 00 00 0E 0A 00 00 00 01 00 3F F0 00 00 00 00 00 00");
+    Value shared = Value::object({{"a", 1}});
+    auto req = decodeRequest(encodeRequest("s.m", "/2", {shared, shared, "x"}, ObjectEncoding::Amf0));
+    ASSERT_TRUE(req.ok()) << req.error();
+    // AMF0 has no integers, and the second use of the object is a reference to the first.
+    EXPECT_TRUE((*req)[0].body == Value::array({Value::object({{"a", 1.0}}), Value::object({{"a", 1.0}}), "x"}));
 }
 
 TEST(Remoting, RequestAndResponseRoundTrip) {

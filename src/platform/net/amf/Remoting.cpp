@@ -27,11 +27,16 @@ Value readBody(detail::ByteReader& in, detail::DecodeBudget& budget) {
 
 }  // namespace
 
-Bytes encodeRequest(const std::string& target, const std::string& responseUri, const std::vector<Value>& args) {
+Bytes encodeRequest(const std::string& target, const std::string& responseUri, const std::vector<Value>& args,
+                    ObjectEncoding encoding) {
     detail::ByteWriter body;
-    body.u8(static_cast<uint8_t>(Amf0Marker::StrictArray));
-    body.u32(static_cast<uint32_t>(args.size()));
-    for (const Value& arg : args) detail::Amf0Writer(body).writeAmf3(arg);
+    if (encoding == ObjectEncoding::Amf0) {
+        detail::Amf0Writer(body).write(Value::array(args));  // a dense array goes out as a strict array
+    } else {
+        body.u8(static_cast<uint8_t>(Amf0Marker::StrictArray));
+        body.u32(static_cast<uint32_t>(args.size()));
+        for (const Value& arg : args) detail::Amf0Writer(body).writeAmf3(arg);
+    }
 
     detail::ByteWriter out;
     out.u16(3);

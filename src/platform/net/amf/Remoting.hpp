@@ -33,9 +33,13 @@ struct Packet {
     std::vector<Message> messages;
 };
 
+// How a call's arguments are written (the envelope itself is always AMF0).
+enum class ObjectEncoding : unsigned { Amf0 = 0, Amf3 = 3 };
+
 // One call: version 3, no headers, the arguments as an AMF0 strict array whose
-// every element switches to AMF3.
-Bytes encodeRequest(const std::string& target, const std::string& responseUri, const std::vector<Value>& args);
+// every element switches to AMF3 (or, in AMF0, is written as it is).
+Bytes encodeRequest(const std::string& target, const std::string& responseUri, const std::vector<Value>& args,
+                    ObjectEncoding encoding = ObjectEncoding::Amf3);
 // The server's side: each body written as marker 0x11 and the value in AMF3.
 Bytes encodeResponse(const std::vector<Message>& messages);
 

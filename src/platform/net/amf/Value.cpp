@@ -222,7 +222,11 @@ nlohmann::json toJson(const Value& v) {
         return d;
     }
     case Type::String: return validUtf8(v.asString());
-    case Type::Date: return v.asDateMs();
+    case Type::Date: {
+        double ms = v.asDateMs();  // an invalid date is NaN, like any other non-finite number
+        if (!std::isfinite(ms)) return nullptr;
+        return ms;
+    }
     case Type::Array: {
         const Array& a = *v.arrayPtr();
         if (a.assoc.empty()) {
