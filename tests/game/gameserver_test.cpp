@@ -2,10 +2,6 @@
 // calls it: remoting packets over HTTP.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +10,7 @@
 #include <optional>
 #include <set>
 
+#include "ServerProcess.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/amf/Remoting.hpp"
 
@@ -23,51 +20,17 @@ using nlohmann::json;
 
 namespace {
 
-class ServerProcess {
+// The stand-in with its clock fixed (for the daily spin).
+class ServerProcess : public test::ServerProcess {
 public:
-    explicit ServerProcess(std::vector<std::string> extra = {}) {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        std::vector<std::string> args = {PV_BINARY_DIR "/gameserver", "--port", "0", "--now", "1700000000"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        // The first line names the port: "gameserver listening on http://127.0.0.1:PORT/...".
-        std::string line;
-        for (int i = 0; i < 100 && line.find('\n') == std::string::npos; ++i) {
-            pollfd p{out[0], POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) continue;
-            char buf[256];
-            ssize_t n = ::read(out[0], buf, sizeof buf);
-            if (n <= 0) break;
-            line.append(buf, static_cast<size_t>(n));
-        }
-        ::close(out[0]);
-        size_t at = line.find("127.0.0.1:");
-        if (at != std::string::npos) port_ = std::stoi(line.substr(at + 10));
-    }
-    ~ServerProcess() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
-    bool running() const { return port_ > 0; }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    explicit ServerProcess(std::vector<std::string> extra = {})
+        : test::ServerProcess(PV_BINARY_DIR "/pitchvale-gameserver", withClock(std::move(extra))) {}
 
 private:
-    pid_t pid_ = -1;
-    int port_ = 0;
+    static std::vector<std::string> withClock(std::vector<std::string> extra) {
+        extra.insert(extra.begin(), {"--now", "1700000000"});
+        return extra;
+    }
 };
 
 std::optional<HttpResponse> exchange(HttpClient& client, const std::string& url, std::optional<amf::Bytes> post) {
@@ -98,7 +61,7 @@ std::optional<amf::Reply> callServer(HttpClient& client, const ServerProcess& se
 
 class GameServerTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(server_.running()) << "could not start " PV_BINARY_DIR "/gameserver"; }
+    void SetUp() override { ASSERT_TRUE(server_.running()) << "could not start " PV_BINARY_DIR "/pitchvale-gameserver"; }
 
     std::optional<HttpResponse> get(const std::string& path) {
         return exchange(client_, server_.base() + path, std::nullopt);
@@ -290,6 +253,55 @@ TEST_F(GameServerTest, UnknownMethodsAndBadPackets) {
     auto missing = get("/elsewhere");
     ASSERT_TRUE(missing.has_value());
     EXPECT_EQ(missing->status, 404);
+}
+
+TEST_F(GameServerTest, CallLogKeepsEachArgumentsType) {
+    result("pitchvale.updateUserScore", scoreReport("fb_types", 3, 1));
+    json calls = json::parse(get("/debug/calls")->body);
+    ASSERT_FALSE(calls.empty());
+    const json& last = calls.back();
+    ASSERT_EQ(last["types"].size(), 18u);
+    EXPECT_EQ(last["types"][0], "string");
+    EXPECT_EQ(last["types"][4], "integer");
+    EXPECT_EQ(last["types"][10], "integer");  // -3 fits an AMF3 integer here
+    EXPECT_EQ(last["types"][17], "string");
+}
+
+TEST_F(GameServerTest, TestHooksNeedTheirFlag) {
+    auto r = postRaw("/debug/next", {'{', '}'});
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->status, 404);
+}
+
+TEST(GameServerHooks, NullFaultLateAndDrop) {
+    ServerProcess server({"--hooks"});
+    ASSERT_TRUE(server.running());
+    HttpClient client;
+    auto hook = [&](const std::string& body) {
+        auto r = exchange(client, server.base() + "/debug/next", amf::Bytes(body.begin(), body.end()));
+        return r ? r->status : 0L;
+    };
+    EXPECT_EQ(hook(R"({"method": "pitchvale.getLive", "mode": "null"})"), 200);
+    EXPECT_EQ(hook(R"({"method": "pitchvale.getLive", "mode": "fault"})"), 200);
+    EXPECT_EQ(hook(R"({"mode": "late", "delayMs": 50})"), 200);
+    EXPECT_EQ(hook(R"({"method": "pitchvale.getRank", "mode": "drop"})"), 200);
+    for (const char* bad : {R"({"mode": "sometimes"})", R"([1])", R"({"mode": "late", "delayMs": "soon"})", "{"})
+        EXPECT_EQ(hook(bad), 400) << bad;
+
+    auto null = callServer(client, server, "pitchvale.getLive", {});
+    ASSERT_TRUE(null.has_value());
+    EXPECT_FALSE(null->fault);
+    EXPECT_TRUE(null->body.isNull());
+    auto fault = callServer(client, server, "pitchvale.getLive", {});
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_TRUE(fault->fault);
+    auto late = callServer(client, server, "pitchvale.getTopper", {});  // the any-method hook
+    ASSERT_TRUE(late.has_value());
+    EXPECT_EQ(late->body["type"].asString(), "score");
+    EXPECT_FALSE(callServer(client, server, "pitchvale.getRank", {"kro_2019"}).has_value());
+    auto normal = callServer(client, server, "pitchvale.getRank", {"kro_2019"});  // each hook serves once
+    ASSERT_TRUE(normal.has_value());
+    EXPECT_EQ(normal->body.size(), 8u);
 }
 
 TEST(GameServerFile, KeepsItsDataAcrossRestarts) {

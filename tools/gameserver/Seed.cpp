@@ -45,7 +45,8 @@ CREATE TABLE IF NOT EXISTS live_matches (
   teamA_fb_id TEXT, teamB_fb_id TEXT, teamA_color TEXT, teamB_color TEXT);
 CREATE TABLE IF NOT EXISTS live_reports (
   id INTEGER PRIMARY KEY, match_id INTEGER, side TEXT, runs INTEGER, fb_id TEXT);
-CREATE TABLE IF NOT EXISTS calls (id INTEGER PRIMARY KEY, method TEXT NOT NULL, args TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS calls (
+  id INTEGER PRIMARY KEY, method TEXT NOT NULL, args TEXT NOT NULL, types TEXT NOT NULL DEFAULT '[]');
 )sql";
 
 const std::vector<std::string> kLeagueTeams = {"Harbourside", "Eastmoor",  "Redcliff",  "Northgate",
@@ -179,6 +180,9 @@ const TeamTable* findTeamTable(const std::string& name) {
 
 void prepareDatabase(Database& db) {
     db.exec(kSchema);
+    // Files from before the call log kept the arguments' types.
+    if (db.scalar("SELECT COUNT(*) FROM pragma_table_info('calls') WHERE name = 'types'") == 0)
+        db.exec("ALTER TABLE calls ADD COLUMN types TEXT NOT NULL DEFAULT '[]'");
     if (db.scalar("SELECT COUNT(*) FROM team_score") > 0) return;
     db.exec("BEGIN");
     seedTeams(db);

@@ -2,11 +2,12 @@
 // with the "pitchvale" service on 127.0.0.1, backed by SQLite (see Seed.cpp for
 // the data it starts with).
 //
-//   gameserver [--port N] [--db FILE] [--now SECONDS]
+//   pitchvale-gameserver [--port N] [--db FILE] [--now SECONDS] [--hooks]
 //
 // --port 0 picks a free port; the first line on stdout names the one in use.
 // Without --db the data lives in memory for the run. --now fixes the clock (for
-// the daily spin) at that many seconds since the epoch.
+// the daily spin) at that many seconds since the epoch. --hooks opens the test
+// hooks (see Hooks.hpp).
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -33,7 +34,7 @@ std::optional<long long> parseNumber(const std::string& s) {
 }
 
 int usage() {
-    std::cerr << "usage: gameserver [--port N] [--db FILE] [--now SECONDS]\n";
+    std::cerr << "usage: pitchvale-gameserver [--port N] [--db FILE] [--now SECONDS] [--hooks]\n";
     return 2;
 }
 
@@ -43,8 +44,13 @@ int main(int argc, char** argv) {
     long long port = 8642;
     std::string dbPath = ":memory:";
     std::optional<long long> fixedNow;
+    bool withHooks = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--hooks") {
+            withHooks = true;
+            continue;
+        }
         if (i + 1 >= argc) return usage();
         std::string value = argv[++i];
         if (arg == "--port") {
@@ -65,20 +71,21 @@ int main(int argc, char** argv) {
         gameserver::Database db(dbPath);
         gameserver::prepareDatabase(db);
         gameserver::Methods methods(db, [fixedNow] { return fixedNow ? *fixedNow : static_cast<long long>(std::time(nullptr)); });
-        gameserver::Gateway gateway(db, methods);
+        gameserver::Hooks hooks;
+        gameserver::Gateway gateway(db, methods, withHooks ? &hooks : nullptr);
         pv::MiniHttpServer server([&](const pv::HttpRequest& r) { return gateway.handle(r); });
         if (!server.listen(static_cast<uint16_t>(port))) {
-            std::cerr << "gameserver: " << server.error() << "\n";
+            std::cerr << "pitchvale-gameserver: " << server.error() << "\n";
             return 1;
         }
-        std::printf("gameserver listening on http://127.0.0.1:%u%s\n", server.port(), gameserver::kGatewayPath);
+        std::printf("pitchvale-gameserver listening on http://127.0.0.1:%u%s\n", server.port(), gameserver::kGatewayPath);
         std::fflush(stdout);
 
         std::signal(SIGINT, requestStop);
         std::signal(SIGTERM, requestStop);
         while (!stopRequested) server.poll(200);
     } catch (const std::exception& e) {
-        std::cerr << "gameserver: " << e.what() << "\n";
+        std::cerr << "pitchvale-gameserver: " << e.what() << "\n";
         return 1;
     }
     return 0;
