@@ -5,13 +5,16 @@
 #include "game/EngineRoot.hpp"
 #include "game/PreLoader.hpp"
 #include "game/custom/MultiAlign.hpp"
+#include "game/custom/Controls.hpp"
 #include "game/data/StaticKeyEngine.hpp"
+#include "game/remoting/Gateway.hpp"
 #include "game/services/AdLeader.hpp"
 #include "game/services/GAtrack.hpp"
 #include "game/services/desktop/DesktopServices.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "game/util/ToastLumo.hpp"
 #include "platform/display/FontLibrary.hpp"
+#include "platform/net/HttpImageFetcher.hpp"
 #include "platform/runtime/Application.hpp"
 #include "platform/ui/Dialogs.hpp"
 
@@ -21,6 +24,11 @@ PVL::PVL(Application& app) : app_(app) {
     auto& k = StaticKeyEngine::key;
     Stage& stage = app.stage();
     services::installDesktopServices(app);
+
+    // Remote calls and profile pictures share the game's one HTTP client.
+    gateway_ = remoting::Gateway::start(app);
+    CustomImageLoader::sharedCache() =
+        std::make_shared<ImageCache>(app.renderer(), std::make_shared<HttpImageFetcher>(gateway_->sharedClient()));
 
     // The outline fonts ship with the program; text can be drawn from the start.
     fonts_ = std::make_unique<FontLibrary>();
@@ -68,6 +76,7 @@ PVL::~PVL() {
     services::releaseServices();
     CommonMethods::fun.attach(nullptr, nullptr);
     ToastLumo::instance.release();
+    CustomImageLoader::sharedCache().reset();
     if (FontLibrary::current() == fonts_.get()) FontLibrary::setCurrent(nullptr);
 }
 

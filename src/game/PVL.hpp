@@ -15,6 +15,9 @@ class FontLibrary;
 namespace pv::game {
 
 class EngineRoot;
+namespace remoting {
+class Gateway;
+}
 
 // A host application that loads the game as a child.
 class HostApplication {
@@ -44,6 +47,7 @@ private:
     Application& app_;
     HostApplication* host_ = nullptr;
     std::unique_ptr<FontLibrary> fonts_;
+    std::shared_ptr<remoting::Gateway> gateway_;
     EngineRoot* root_ = nullptr;
     DialogLayer* dialogs_ = nullptr;
 };

@@ -11,6 +11,7 @@ ToastLumo ToastLumo::instance;
 
 void ToastLumo::init(Stage& stage) {
     stage_ = &stage;
+    shown_ = 0;
     auto layer = std::make_unique<Node>();
     layer->name = "ToastLumo";
     box_ = layer->make<Quad>(10, 40, 0x000000);
@@ -39,6 +40,7 @@ const std::string& ToastLumo::text() const {
 
 void ToastLumo::showToast(const std::string& msg) {
     if (!stage_ || !layer_) return;
+    ++shown_;
     const double limit = stage_->stageWidth() - 20;
     field_->setMaxWidth(std::nullopt);
     field_->setText(msg);

@@ -1,6 +1,7 @@
 #pragma once
 // The toast layer: a short message over everything, fading in for 1 s,
 // staying 2 s and fading out for 1 s. One instance, `ToastLumo::instance`.
+#include <cstddef>
 #include <string>
 
 namespace pv {
@@ -24,12 +25,15 @@ public:
 
     Node* layer() const { return layer_; }
     const std::string& text() const;
+    // How many toasts were shown since init.
+    size_t shownCount() const { return shown_; }
 
 private:
     Stage* stage_ = nullptr;
     Node* layer_ = nullptr;
     Quad* box_ = nullptr;
     TextField* field_ = nullptr;
+    size_t shown_ = 0;
 };
 
 }  // namespace pv::game
