@@ -1,0 +1,315 @@
+#pragma once
+// The match screen that every mode specialises: the pitch drawn from the
+// batting core (game/pitch/Pitch.hpp), the HUD, and the innings' flow around
+// it: countdown, the gaps between deliveries, the super ball on a tie, the
+// review paid by a rewarded video, pause and mute, and the innings' end with
+// the career update, the trophy animation and the result screen.
+//
+// A mode subclasses it:
+//   - constructor: `_tableName`, `_needBgTexName`, `isTestMatch`, white
+//     `_teamShirtColor`...; the two-player screen uses the protected
+//     constructor `BaseGameScreen(true)` (its deliveries and fielder heights
+//     come from the server);
+//   - `onShow()`: set `_isExpertLevel`, `_teamShirtColor` (and what its
+//     `gameCalculation` needs), call `BaseGameScreen::onShow()`, then start the
+//     innings with `showChaseScreen(...)` or `startGameCountDown()`;
+//   - `gameCalculation()`: base first, then `_totalBalls`, `_targetScore`,
+//     `_totalWicket` (and `_tournamentName`);
+//   - `finalUpdate()`: `_tournamentState` / `_tournamentMsg` (and a preset
+//     `_totalStarCollected`) before the base, its own mode data after.
+//
+// Everything a showing starts (the physics tick on the runtime's timers, the
+// countdown, delayed steps, tweens, listeners, replies) is bound to the
+// showing or removed on hide, so a hidden screen never plays on.
+//
+// Desktop keys while batting: Space swings; Left Shift or P held charges the
+// power meter (the expert level needs both at once, which one mouse cannot do).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/ScreenHost.hpp"
+#include "game/basescreen/CareerUpdate.hpp"
+#include "game/basescreen/Screen.hpp"
+#include "game/pitch/Pitch.hpp"
+
+namespace pv {
+class Application;
+}
+
+namespace pv::game {
+
+class BaseChaseScreen;
+class BaseEndScreen;
+class CupAnimation;
+class Ball;
+class Batsman;
+class TimingDial;
+class RadialImage;
+class CustomTextField;
+class CustomToggleButton;
+class CustomButton;
+class PoolResultUpdate;
+class QFResultUpdate;
+
+class BaseGameScreen : public Screen, public ScreenHost {
+public:
+    // Where the innings stands (the pause lies over any of these).
+    enum class MatchState {
+        Hidden,
+        Waiting,        // shown; the target card or the mode's own start
+        Countdown,      // 4 s to the first ball (or to a replayed or super ball)
+        Batting,        // deliveries and the gaps between them
+        InningsOver,    // the second before the super ball or the end
+        SuperBall,      // the tie announced, up to its countdown
+        ReviewOffered,  // the last wicket fell and a video is ready
+        ReviewPending,  // the video plays
+        Ending,         // the trophy animation or the second before the result
+        Result,         // the result screen
+    };
+
+    static constexpr double kCountdownStep = 1.0;  // s, four steps
+    static constexpr int kCountdownSteps = 4;
+    static constexpr double kNextBallGap = 2.0;
+    static constexpr double kMilestonePause = 2.0;
+    static constexpr double kInningsOverPause = 1.0;
+    static constexpr double kEndScreenDelay = 1.0;
+    // A review whose video the advertising service no longer shows is lost
+    // after this long without a result.
+    static constexpr double kReviewCheck = 2.0;
+
+    BaseGameScreen();
+    ~BaseGameScreen() override;
+
+    // ---- what the overlays ask (ScreenHost) ----
+    // "CHASE_REMOVED" starts the countdown, "CUP_ANIMATION_COMPLETED" the result
+    // screen 1 s later; any other string goes to the container.
+    void communicatorEvent(const std::string& eventStr) override;
+    void storeToSO(const std::string& dName, const nlohmann::json& dObj) override;
+
+    // Ends the delivery once the ball has left the field.
+    void removeBall();
+
+    // ---- what the screen shows (tests, dumps, the development match) ----
+    MatchState state() const { return state_; }
+    bool paused() const { return paused_; }
+    bool superBallStarted() const { return _isSuperBall; }
+    bool videoAvailable() const { return _videoAvailable; }
+    bool reviewPending() const { return reviewPending_; }
+    bool ticking() const { return tickRunning_; }
+    const pitch::Pitch& pitchCore() const { return *pitch_; }
+    const pitch::Scorecard& scorecard() const { return pitch_->scorecard(); }
+    int tickMs() const { return tickMs_; }
+    Ball* ballNode() const { return _ball; }
+    Batsman* batsmanNode() const { return _batsman; }
+    CustomFrameClip* fielderNode() const { return _catcher; }
+    CustomQuad* zoneNode(int index) const;
+    CustomQuad* stumpsNode() const { return _stickQuad; }
+    CustomFrameClip* stumpsClip() const { return _stickAni; }
+    CustomQuad* tapArea() const { return _batsmanLeftTab; }
+    TimingDial* dial() const { return _timingDial; }
+    RadialImage* powerFill() const { return _powerFill; }
+    Node* powerMeter() const { return _powerMeter; }
+    CustomQuad* powerGlow() const { return _powerGlow; }
+    CustomSprite* reviewPanel() const { return _reviewPanel; }
+    CustomButton* reviewButton(const std::string& name) const;
+    CustomQuad* darkLayer() const { return _darkBg; }
+    CustomTextField* pauseText() const { return _pauseTxt; }
+    CustomToggleButton* pauseButton() const { return _pauseBtn; }
+    CustomToggleButton* muteButton() const { return _muteBtn; }
+    CustomFrameClip* countdownClip() const { return _startCntAni; }
+    CustomImage* tiePicture() const { return _tieImg; }
+    CustomImage* superBallPicture() const { return _superBallImg; }
+    CustomImage* sign(int zone) const;
+    CustomFrameClip* milestoneClip() const { return _centuryAni; }
+    CustomTextField* milestoneText() const { return _centuryTxt; }
+    BaseChaseScreen* chaseScreen() const { return _chaseScreen; }
+    BaseEndScreen* endScreen() const { return _endScreen; }
+    CupAnimation* cupAnimation() const { return _cupAnimation; }
+    std::string text(const CustomTextField* t) const;
+    int finalUpdates() const { return finalUpdates_; }
+
+protected:
+    // The two-player screen: the server's deliveries and fielder heights.
+    explicit BaseGameScreen(bool multiPlayer);
+
+    // The page, once, when the screen first reaches the stage (`onAddedToStage`).
+    void build() override;
+    // `visible` true: a new match; false: everything stops.
+    void onShow() override;
+    void onHide() override;
+
+    virtual void showChaseScreen(const std::string& t1N, const std::string& t2N);
+    int ranScore(int min, int max);
+    virtual void gameCalculation();
+    virtual void startGameCountDown();
+    virtual void currentBallResult(int val);
+    virtual void updateScore();
+    virtual void showEndScreen(const std::string& result = "");
+    virtual void finalUpdate();
+    virtual void updateCareerData();
+    virtual void userScoreUpdateComplete();
+
+    // What the career update reads of this innings.
+    InningsFacts inningsFacts() const;
+    // The batting core (the two-player screen feeds it the server's plan).
+    pitch::Pitch& pitch() { return *pitch_; }
+
+private:
+    // Declared first: the counters below live in its scorecard.
+    std::unique_ptr<pitch::Pitch> pitch_;
+
+protected:
+    // ---- the match screen's fields, in their declared order ----
+    // The career report (`uAmfphp`) and the side's score report (`amfphp`)
+    // pending for this showing.
+    CareerUpdate _career;
+    CustomTextField* _runsTxt = nullptr;
+    CustomTextField* _oversTxt = nullptr;
+    CustomTextField* _targetTxt = nullptr;
+    CustomImage* _team1Img = nullptr;
+    CustomImage* _team2Img = nullptr;
+    CustomTextField* _teamVsTxt = nullptr;
+    CustomTextField* _matchStatusTxt = nullptr;
+    CustomImage* _scoreBg = nullptr;
+    int& _targetScore;
+    int& _totalBalls;  // 0 in test and live: no limit
+    int& _ballsCnt;
+    int& _score;
+    int& _totalWicket;
+    int& _wicketCnt;
+    int& _total6s;
+    int& _total4s;
+    std::string _tournamentState;  // "winner" plays the trophy; never reset here
+    std::string _tournamentMsg;
+    std::unique_ptr<PoolResultUpdate> _updatPoolResult;
+    std::unique_ptr<QFResultUpdate> _updatQFResult;
+    uint32_t _totalStarCollected = 0;
+    CustomQuad* _darkBg = nullptr;
+    CustomFrameClip* _scoreBoardAni = nullptr;
+    CustomToggleButton* _pauseBtn = nullptr;
+    CustomToggleButton* _muteBtn = nullptr;
+    std::string _needBgTexName = "gamescreen/need_score_bg";
+    CustomImage* _needBg = nullptr;
+    CustomTextField* _needRuns = nullptr;
+    CustomTextField* _needBalls = nullptr;
+    CustomTextField* _needWicket = nullptr;
+    int _currentTeamId = 0;
+    std::string _tableName = "kro_2017";
+    std::string _tournamentName = "kro_2over";
+    bool isTestMatch = false;
+    bool isMultiPlayer = false;
+    CustomTextField* _cBatsmanTxt = nullptr;
+    int& _total50s;
+    int& _total100s;
+    int& _cBatsmanBalls;
+    int& _highScore;  // negative: not out
+    bool _isExpertLevel = true;
+    std::vector<int> _mpBallsArr;
+    std::vector<double> _mpCatcherArr;
+    pitch::ShirtColor _teamShirtColor;
+
+private:
+    // ---- page ----
+    void buildPitch();
+    void buildHud();
+    void buildControls();
+    void buildOverlays();
+    void syncNodes();
+    Node* hostChain() const;
+
+    // ---- flow ----
+    void restartCountdown(bool pop, bool superBall);
+    void popCountdown(size_t frame, bool pop);
+    void onCountdownStep();
+    void onTick();
+    void onFrame(double seconds);
+    void handlePitchEvents();
+    void onDeliveryEnded(int milestone);
+    void continueInnings();
+    void addBallOne();
+    void startSuperBall();
+    void announceSuperBall();
+    void gameCompleted();
+    void callEndScreen();
+    void onReviewButton(const std::string& name);
+    void onVideoStatus(const nlohmann::json& data);
+    void reviewWon();
+    void reviewLost();
+    void checkReview();
+    void playSign(int zone);
+    void playRunsCallout(int runs);
+    void startCelebration(int milestone);
+    void stopCelebration();
+    void setTick(bool wanted);
+    void applyTick();
+    void setBattingInput(bool on);
+    void clearSuperBall();
+
+    // ---- input ----
+    void attachShowListeners();
+    void detachShowListeners();
+    void onTapArea(Event& e);
+    void onMeter(Event& e);
+    void onKeyDown(Event& e);
+    void onKeyUp(Event& e);
+    bool keysPlay() const;
+    void pauseGame();
+    void resumeGame();
+    void onDarkTouch(Event& e);
+    void onMuteChange();
+    void swing();
+    void starHudVisible(bool v);
+
+    // ---- nodes ----
+    CustomImage* _bgImg = nullptr;
+    CustomQuad* _powerGlow = nullptr;
+    CustomFrameClip* _centuryAni = nullptr;
+    CustomTextField* _centuryTxt = nullptr;
+    CustomFrameClip* _stickAni = nullptr;
+    CustomQuad* _stickQuad = nullptr;
+    CustomFrameClip* _catcher = nullptr;
+    Batsman* _batsman = nullptr;
+    std::vector<CustomImage*> _signs;  // by zone index
+    std::vector<CustomQuad*> _runZones;
+    CustomFrameClip* _startCntAni = nullptr;
+    CustomFrameClip* _outAni = nullptr;
+    Ball* _ball = nullptr;
+    CustomImage* _superBallImg = nullptr;
+    CustomImage* _tieImg = nullptr;
+    CustomQuad* _batsmanLeftTab = nullptr;
+    Node* _powerMeter = nullptr;
+    RadialImage* _powerFill = nullptr;
+    TimingDial* _timingDial = nullptr;
+    CupAnimation* _cupAnimation = nullptr;
+    CustomSprite* _reviewPanel = nullptr;
+    CustomImage* _reviewBg = nullptr;
+    CustomButton* _skipBtn = nullptr;
+    CustomButton* _continueBtn = nullptr;
+    BaseChaseScreen* _chaseScreen = nullptr;
+    BaseEndScreen* _endScreen = nullptr;
+    CustomTextField* _pauseTxt = nullptr;
+
+    // ---- innings ----
+    MatchState state_ = MatchState::Hidden;
+    bool pageBuilt_ = false;
+    bool _isSuperBall = false;     // started in this match (at most one)
+    bool _videoAvailable = false;  // announced for this match
+    bool reviewPending_ = false;   // CONTINUE pressed, the video's result not in
+    bool paused_ = false;
+    bool tickWanted_ = false;      // from a countdown's start to the innings' end
+    bool tickRunning_ = false;
+    bool finalized_ = false;       // finalUpdate ran in this showing
+    int finalUpdates_ = 0;
+    int countdownStep_ = 0;
+    int highScoreBeforeBall_ = 0;  // what a reviewed last wicket gives back
+    int tickMs_ = 34;
+    Application* app_ = nullptr;
+    CallGroup tickGroup_;          // the running tick timer
+    CallGroup countdownGroup_;     // the running countdown timer
+    TaskId runsCalloutEnd_ = 0;
+    std::vector<std::pair<EventDispatcher*, ListenerId>> showListeners_;
+};
+
+}  // namespace pv::game

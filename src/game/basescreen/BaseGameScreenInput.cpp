@@ -1,0 +1,148 @@
+// What the player does on the match screen: touches on the pitch, the power
+// meter and the dial, the desktop keys, pause and resume, mute; and the
+// broadcasts the screen hears while shown.
+#include <SDL_keycode.h>
+
+#include "game/basescreen/BaseChaseScreen.hpp"
+#include "game/basescreen/BaseGameScreen.hpp"
+#include "game/custom/Controls.hpp"
+#include "game/data/StaticKeyEngine.hpp"
+#include "game/services/GAtrack.hpp"
+#include "game/util/SoundManager.hpp"
+#include "game/util/TimingDial.hpp"
+#include "platform/display/Stage.hpp"
+
+namespace pv::game {
+
+namespace {
+// The display clock's time, a frame at a time, for as long as its tokens live.
+class FrameDriver : public Animatable {
+public:
+    explicit FrameDriver(std::function<void(double)> fn) : fn_(std::move(fn)) {}
+    bool advance(double dt) override {
+        fn_(dt);
+        return true;
+    }
+
+private:
+    std::function<void(double)> fn_;
+};
+
+bool isSwingKey(int code) { return code == SDLK_SPACE; }
+bool isPowerKey(int code) { return code == SDLK_LSHIFT || code == SDLK_p; }
+}  // namespace
+
+void BaseGameScreen::attachShowListeners() {
+    Stage* st = stage();
+    if (!st) return;
+    auto on = [this](EventDispatcher* d, const char* type, Listener fn) {
+        if (d) showListeners_.emplace_back(d, d->addEventListener(type, std::move(fn)));
+    };
+    EventDispatcher& b = st->broadcasts();
+    on(&b, "GAME_PAUSE", [this](Event&) { pauseGame(); });
+    on(&b, "VIDEO_REWARD_AVAILABLE", [this](Event&) { _videoAvailable = true; });
+    on(&b, "VIDEO_REWARD_STATUS", [this](Event& e) { onVideoStatus(e.data); });
+    on(_darkBg, "touch", [this](Event& e) { onDarkTouch(e); });
+    on(_skipBtn, "triggered", [this](Event&) { onReviewButton("tSkipBtn"); });
+    on(_continueBtn, "triggered", [this](Event&) { onReviewButton("tContinueBtn"); });
+    on(_batsmanLeftTab, "touch", [this](Event& e) { onTapArea(e); });
+    on(_timingDial, "touch", [this](Event& e) { onTapArea(e); });
+    on(_powerMeter, "touch", [this](Event& e) { onMeter(e); });
+    on(_pauseBtn, "triggered", [this](Event&) {
+        pauseGame();
+        services::GAtrack::track.setEvent("GamePage.pauseBtn", "Button");
+    });
+    on(_muteBtn, "change", [this](Event&) { onMuteChange(); });
+    on(st, "keyDown", [this](Event& e) { onKeyDown(e); });
+    on(st, "keyUp", [this](Event& e) { onKeyUp(e); });
+    if (Clock* c = clock())
+        c->add(std::make_unique<FrameDriver>([this](double dt) { onFrame(dt); }), {showing()}, this);
+}
+
+void BaseGameScreen::detachShowListeners() {
+    for (auto& [dispatcher, id] : showListeners_) dispatcher->removeEventListener(id);
+    showListeners_.clear();
+}
+
+// ---------------------------------------------------------------- batting
+
+void BaseGameScreen::swing() {
+    pitch_->swing();
+    syncNodes();
+}
+
+void BaseGameScreen::onTapArea(Event& e) {
+    if (!e.touch || e.touch->phase != TouchPhase::Ended) return;
+    // The tap area and the dial take touches only while the batsman may play.
+    if (!_batsmanLeftTab->touchable()) return;
+    swing();
+}
+
+void BaseGameScreen::onMeter(Event& e) {
+    if (!e.touch) return;
+    if (e.touch->phase == TouchPhase::Began) pitch_->powerBegan();
+    else if (e.touch->phase == TouchPhase::Ended) pitch_->powerEnded();
+    syncNodes();
+}
+
+bool BaseGameScreen::keysPlay() const {
+    // As touches would: not under the dark layer, not before the countdown ends.
+    return !_darkBg->visible() && !_chaseScreen->visible();
+}
+
+void BaseGameScreen::onKeyDown(Event& e) {
+    if (!keysPlay()) return;
+    if (isSwingKey(e.keyCode)) {
+        if (_batsmanLeftTab->touchable()) swing();
+    } else if (isPowerKey(e.keyCode) && _powerMeter->visible()) {
+        pitch_->powerBegan();
+        syncNodes();
+    }
+}
+
+void BaseGameScreen::onKeyUp(Event& e) {
+    // A release always counts: a key let go under the dark layer must not keep charging.
+    if (isPowerKey(e.keyCode) && _powerMeter->visible()) {
+        pitch_->powerEnded();
+        syncNodes();
+    }
+}
+
+// ---------------------------------------------------------------- pause and mute
+
+void BaseGameScreen::pauseGame() {
+    if (state_ == MatchState::Hidden || state_ == MatchState::Result) return;
+    paused_ = true;
+    applyTick();
+    pitch_->setPaused(true);
+    _darkBg->setVisible(true);
+    _pauseTxt->setVisible(true);
+    SoundManager::key.muteState(true);
+    if (_pauseBtn) _pauseBtn->setSelected(true);
+}
+
+void BaseGameScreen::resumeGame() {
+    paused_ = false;
+    applyTick();
+    pitch_->setPaused(false);
+    // The review panel keeps its dark layer.
+    if (!_reviewPanel->visible()) _darkBg->setVisible(false);
+    _pauseTxt->setVisible(false);
+    if (_pauseBtn) _pauseBtn->setSelected(false);
+    SoundManager::key.muteState(false);
+}
+
+void BaseGameScreen::onDarkTouch(Event& e) {
+    if (!e.touch || e.touch->phase != TouchPhase::Began || !_pauseTxt->visible()) return;
+    resumeGame();
+}
+
+void BaseGameScreen::onMuteChange() {
+    auto& k = StaticKeyEngine::key;
+    k.IS_MUTE = _muteBtn->isSelected();
+    SoundManager::key.muteState(k.IS_MUTE);
+    storeToSO("isMute", k.IS_MUTE);
+    services::GAtrack::track.setEvent("GamePage.muteBtn", "Button");
+}
+
+}  // namespace pv::game
