@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "OverlayHost.hpp"
 #include "ServiceDoubles.hpp"
 #include "ShellFixture.hpp"
+#include "game/basescreen/BaseChaseScreen.hpp"
 #include "game/basescreen/BaseEndScreen.hpp"
 #include "game/basescreen/BaseGameScreen.hpp"
 #include "game/services/AdLeader.hpp"
 #include "game/services/GAtrack.hpp"
+#include "game/util/CupAnimation.hpp"
 #include "game/util/ToastLumo.hpp"
 
 namespace pv::game::test {
@@ -47,7 +50,7 @@ public:
 
     pitch::Pitch& core() { return pitch(); }
     void countdown() { startGameCountDown(); }
-    void endScreen(const std::string& r) { showEndScreen(r); }
+    void showResult(const std::string& r) { showEndScreen(r); }
 
 protected:
     void onShow() override {

@@ -127,6 +127,12 @@ public:
     BaseChaseScreen* chaseScreen() const { return _chaseScreen; }
     BaseEndScreen* endScreen() const { return _endScreen; }
     CupAnimation* cupAnimation() const { return _cupAnimation; }
+    CustomTextField* runsTextField() const { return _runsTxt; }
+    CustomTextField* oversTextField() const { return _oversTxt; }
+    CustomTextField* targetTextField() const { return _targetTxt; }
+    CustomTextField* batsmanTextField() const { return _cBatsmanTxt; }
+    // 0 runs needed, 1 balls left, 2 wickets left.
+    CustomTextField* needTextField(int i) const { return i == 0 ? _needRuns : i == 1 ? _needBalls : _needWicket; }
     std::string text(const CustomTextField* t) const;
     int finalUpdates() const { return finalUpdates_; }
 
