@@ -1,0 +1,245 @@
+#include "game/basescreen/ScoreReports.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "game/basescreen/CareerUpdate.hpp"
+#include "game/data/Unsigned.hpp"
+#include "game/data/UserData.hpp"
+#include "game/remoting/RemoteMethods.hpp"
+
+namespace pv::game {
+
+ScoreReports ScoreReports::key;
+
+namespace {
+
+// The reports the outbox carries, each with the kind of every argument
+// (S text, N number). Nothing else is queued or read back from the store.
+struct Shape {
+    std::string_view method;
+    std::string_view kinds;
+};
+constexpr Shape kShapes[] = {
+    {remoting::method::updateUserScore, "SSSSNNNNNNNNNNNNNS"},
+    {remoting::method::updateScore, "NNS"},
+};
+
+bool wellFormed(const std::string& method, const std::vector<amf::Value>& args) {
+    for (const Shape& shape : kShapes) {
+        if (shape.method != method) continue;
+        if (args.size() != shape.kinds.size()) return false;
+        for (size_t i = 0; i < args.size(); ++i) {
+            const bool ok =
+                shape.kinds[i] == 'S' ? args[i].isString() : args[i].isNumber() && std::isfinite(args[i].asNumber());
+            if (!ok) return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool isEmptyToken(const Token& t) { return !t.owner_before(Token{}) && !Token{}.owner_before(t); }
+
+constexpr size_t kAnsweredKept = 20;
+
+}  // namespace
+
+ScoreReports::ScoreReports() = default;
+ScoreReports::~ScoreReports() = default;
+
+void ScoreReports::setLine(std::unique_ptr<ReportLine> line) {
+    // Replies still due on the old line must not land on the new one's queue state.
+    alive_ = std::make_shared<char>();
+    inFlight_ = 0;
+    for (Entry& e : queue_) e.attempt = 0;
+    line_ = std::move(line);
+    kick();
+}
+
+void ScoreReports::start(Store store, const std::string& storedText) {
+    setStore(std::move(store));
+    setLine(makeRemoteReportLine());
+    if (!storedText.empty()) restore(storedText);
+}
+
+void ScoreReports::stop() {
+    line_.reset();
+    store_ = nullptr;
+    // Everything waiting is in the store already; the next run reads it from there.
+    queue_.clear();
+    answered_.clear();
+    handlers_.clear();
+    inFlight_ = 0;
+    attempts_ = 0;
+    alive_ = std::make_shared<char>();
+}
+
+std::optional<ScoreReports::Entry> ScoreReports::readEntry(const nlohmann::json& j) {
+    if (!j.is_object()) return std::nullopt;
+    const auto method = j.find("method");
+    const auto args = j.find("args");
+    if (method == j.end() || !method->is_string() || args == j.end() || !args->is_array()) return std::nullopt;
+    Entry e;
+    e.method = method->get<std::string>();
+    for (const auto& a : *args) e.args.push_back(amf::fromJson(a));
+    if (!wellFormed(e.method, e.args)) return std::nullopt;
+    e.fresh = false;  // the player was told when it first failed
+    return e;
+}
+
+void ScoreReports::restore(const std::string& text) {
+    const auto parsed = nlohmann::json::parse(text, nullptr, false);
+    std::vector<Entry> earlier;
+    if (parsed.is_array()) {
+        for (const auto& j : parsed) {
+            if (auto e = readEntry(j)) {
+                e->id = nextId_++;
+                earlier.push_back(std::move(*e));
+            }
+        }
+    }
+    // Behind a report already in flight, in front of the rest.
+    auto at = queue_.begin();
+    if (at != queue_.end() && at->id == inFlight_) ++at;
+    queue_.insert(at, std::make_move_iterator(earlier.begin()), std::make_move_iterator(earlier.end()));
+    trim();
+    if (storedText() != text) persist();  // unreadable entries are not kept
+    kick();
+}
+
+ReportId ScoreReports::send(const std::string& method, std::vector<amf::Value> args, std::function<void()> onAnswered,
+                            Token alive) {
+    if (!wellFormed(method, args)) return 0;
+    Entry e;
+    e.id = nextId_++;
+    e.method = method;
+    e.args = std::move(args);
+    const ReportId id = e.id;
+    queue_.push_back(std::move(e));
+    if (onAnswered) handlers_[id] = Handler{std::move(onAnswered), alive, !isEmptyToken(alive)};
+    trim();
+    persist();
+    kick();
+    return holds(id) ? id : 0;
+}
+
+void ScoreReports::forget(ReportId id) { handlers_.erase(id); }
+
+void ScoreReports::serverAnswered() { kick(); }
+
+bool ScoreReports::holds(ReportId id) const {
+    return std::any_of(queue_.begin(), queue_.end(), [id](const Entry& e) { return e.id == id; });
+}
+
+void ScoreReports::trim() {
+    while (queue_.size() > MAX_WAITING) {
+        auto oldest = queue_.begin();
+        if (oldest->id == inFlight_) ++oldest;
+        handlers_.erase(oldest->id);
+        queue_.erase(oldest);
+    }
+}
+
+std::string ScoreReports::storedText() const {
+    nlohmann::json out = nlohmann::json::array();
+    for (const Entry& e : queue_) {
+        nlohmann::json args = nlohmann::json::array();
+        for (const auto& a : e.args) args.push_back(amf::toJson(a));
+        out.push_back({{"method", e.method}, {"args", std::move(args)}});
+    }
+    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void ScoreReports::persist() {
+    if (store_) store_(STORE_KEY, storedText());
+}
+
+void ScoreReports::kick() {
+    if (inFlight_ || queue_.empty() || !line_) return;
+    Entry& head = queue_.front();
+    const bool warn = std::any_of(queue_.begin(), queue_.end(), [](const Entry& e) { return e.fresh; });
+    head.attempt = ++attempts_;
+    inFlight_ = head.id;
+    // The line may answer at once, changing the queue: take copies first.
+    const ReportId id = head.id;
+    const std::string method = head.method;
+    const auto args = head.args;
+    std::weak_ptr<char> alive = alive_;
+    line_->call(method, args, warn, [this, alive, id](ReportLine::Outcome outcome) {
+        if (alive.lock()) finished(id, outcome);
+    });
+}
+
+void ScoreReports::finished(ReportId id, ReportLine::Outcome outcome) {
+    if (inFlight_ != id) return;
+    inFlight_ = 0;
+    auto it = std::find_if(queue_.begin(), queue_.end(), [id](const Entry& e) { return e.id == id; });
+    if (it == queue_.end()) return kick();
+
+    if (outcome == ReportLine::Outcome::Failed) {
+        // Waits for the server's next answer; the player has been told once.
+        it->attempt = 0;
+        for (Entry& e : queue_) e.fresh = false;
+        return;
+    }
+
+    Entry done = std::move(*it);
+    queue_.erase(it);
+    persist();
+    std::function<void()> reply;
+    if (auto h = handlers_.find(id); h != handlers_.end()) {
+        if (outcome == ReportLine::Outcome::Answered && (!h->second.bound || !h->second.alive.expired()))
+            reply = std::move(h->second.fn);
+        handlers_.erase(h);
+    }
+    if (outcome == ReportLine::Outcome::Answered && done.method == remoting::method::updateUserScore) {
+        answered_.push_back(std::move(done));
+        if (answered_.size() > kAnsweredKept) answered_.pop_front();
+    }
+    // The server is there: whatever waits goes next.
+    kick();
+    if (reply) reply();
+}
+
+void ScoreReports::overlayUnheard(UserData& record, uint64_t askedAt) const {
+    if (record.FB_ID.empty()) return;
+    auto apply = [&](const Entry& e) {
+        if (e.method != remoting::method::updateUserScore || e.args.size() != 18 ||
+            e.args[0].asString() != record.FB_ID)
+            return;
+        auto n = [&](size_t i) { return e.args[i].asNumber(); };
+        record.TOTAL_RUNS += n(4);
+        record.TOTAL_BALL += n(5);
+        record.TOTAL_INNINGS += n(6);
+        record.TOTAL_WICKET += n(7);
+        record.TOTAL_MATCH += n(8);
+        record.TOTAL_MATCHWON += n(9);
+        record.HIGH_SCORE = n(10);  // the server takes each report's career high score
+        record.TOTAL_FOURS += n(12);
+        record.TOTAL_SIXES += n(13);
+        record.TOTAL_FIFTIES += n(14);
+        record.TOTAL_HUNDRED += n(15);
+        record.AVAILABLE_STARS += toUnsigned(n(16));
+        const auto trophies = nlohmann::json::parse(e.args[17].asString(), nullptr, false);
+        if (trophies.is_object()) {
+            for (const auto& [name, won] : trophies.items()) {
+                if (!won.is_boolean() || !won.get<bool>() || record.TROPHY_DATA[name]) continue;
+                record.TROPHY_DATA[name] = true;
+                if (name != "training") ++record.TOTAL_TROPHY;
+            }
+        }
+    };
+    for (const Entry& e : answered_)
+        if (e.attempt > askedAt) apply(e);
+    for (const Entry& e : queue_) {
+        const bool heard = e.id == inFlight_ && e.attempt <= askedAt;
+        if (!heard) apply(e);
+    }
+    deriveCareerRates(record);
+}
+
+void ScoreReports::resetForTests() { key.stop(); }
+
+}  // namespace pv::game
