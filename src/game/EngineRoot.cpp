@@ -9,6 +9,7 @@
 #include "game/PreLoader.hpp"
 #include "game/StarHud.hpp"
 #include "game/TrainingGameScreen.hpp"
+#include "game/basescreen/ScoreReports.hpp"
 #include "game/data/EventName.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/data/UserData.hpp"
@@ -68,6 +69,7 @@ EngineRoot::EngineRoot(Application& app, PreLoader* preloader)
 }
 
 EngineRoot::~EngineRoot() {
+    ScoreReports::key.stop();
     removeChildren();  // screens go before the asset store they draw from
     if (StaticKeyEngine::key.MAIN_ASSETMANAGER == assets_.get()) StaticKeyEngine::key.MAIN_ASSETMANAGER = nullptr;
 }
@@ -179,6 +181,8 @@ void EngineRoot::setShareObject() {
     readers.qv19Data = [this](const std::string& s) { qv19_->setDynamicData(s); };
     readers.testMatchData = [this](const std::string& s) { test_->setDynamicData(s); };
     store_.setShareObject(readers);
+    ScoreReports::key.start([this](const std::string& k, const nlohmann::json& v) { storeToSO(k, v); },
+                            store_.readText(ScoreReports::STORE_KEY));
     if (!store_.openReport().empty()) SDL_Log("store: %s", store_.openReport().c_str());
 }
 

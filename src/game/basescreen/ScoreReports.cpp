@@ -7,6 +7,7 @@
 #include "game/basescreen/CareerUpdate.hpp"
 #include "game/data/Unsigned.hpp"
 #include "game/data/UserData.hpp"
+#include "game/remoting/RemoteConnectionService.hpp"
 #include "game/remoting/RemoteMethods.hpp"
 
 namespace pv::game {
@@ -61,10 +62,14 @@ void ScoreReports::setLine(std::unique_ptr<ReportLine> line) {
 void ScoreReports::start(Store store, const std::string& storedText) {
     setStore(std::move(store));
     setLine(makeRemoteReportLine());
+    remoting::RemoteConnectionService::onServerAnswer = [this] { serverAnswered(); };
+    hearsAnswers_ = true;
     if (!storedText.empty()) restore(storedText);
 }
 
 void ScoreReports::stop() {
+    if (hearsAnswers_) remoting::RemoteConnectionService::onServerAnswer = nullptr;
+    hearsAnswers_ = false;
     line_.reset();
     store_ = nullptr;
     // Everything waiting is in the store already; the next run reads it from there.

@@ -66,8 +66,9 @@ public:
     ScoreReports& operator=(const ScoreReports&) = delete;
 
     // At start-up, once the local store is open and the gateway runs: reports go
-    // over the game server's gateway, the outbox is written through `store` (the
-    // root's storeToSO), and what an earlier run left (`storedText`) is sent.
+    // over the game server's gateway, every answer of the server to any call
+    // sends what waits, the outbox is written through `store` (the root's
+    // storeToSO), and what an earlier run left (`storedText`) is sent.
     void start(Store store, const std::string& storedText);
     // At the end of a run: neither line nor store, and nothing kept in memory
     // (what waits is in the store).
@@ -137,6 +138,7 @@ private:
     ReportId nextId_ = 1;
     ReportId inFlight_ = 0;
     uint64_t attempts_ = 0;
+    bool hearsAnswers_ = false;  // `start` made it the listener of every answer of the server
     // Replies of a line outlive nothing: they check this first.
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

@@ -63,6 +63,11 @@ bool LocalStore::legacyHoldsRecord() const {
     return legacy && storedText(*legacy, "userData").has_value();
 }
 
+std::string LocalStore::readText(const std::string& dName) const {
+    if (!store_) return {};
+    return storedText(*store_, dName).value_or(std::string());
+}
+
 void LocalStore::storeToSO(const std::string& dName, const nlohmann::json& dObj) {
     if (store_) store_->set(dName, dObj);
 }

@@ -3,9 +3,10 @@
 // start-up and the one-key writes of the screens.
 //
 // Store "pitchvale" keys: "userData" (JSON text of UserData), "kro19Data",
-// "kro18Data", "qv19Data", "testMatchData" (JSON text of each mode's record) and
-// "isMute" (Boolean). The store of the earlier edition, "rora2017", is only ever
-// looked into, read-only.
+// "kro18Data", "qv19Data", "testMatchData" (JSON text of each mode's record),
+// "isMute" (Boolean) and "pendingReports" (JSON text of the score reports not yet
+// answered by the game server, see ScoreReports). The store of the earlier
+// edition, "rora2017", is only ever looked into, read-only.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -44,6 +45,9 @@ public:
     void storeToSO(const std::string& dName, const nlohmann::json& dObj);
 
     bool isOpen() const { return store_ != nullptr; }
+
+    // The text stored under the key; empty when there is none (or the store is not open).
+    std::string readText(const std::string& dName) const;
 
     // Why the store could not be opened, or that a damaged one was moved aside
     // and started anew; empty otherwise.

@@ -105,6 +105,7 @@ void RemoteConnectionService::onReply(uint64_t call, const std::string& response
         onNetStatus(status::BadVersion);
         return;
     }
+    if (onServerAnswer) onServerAnswer();
     if (reply->fault)
         onFault(reply->body);
     else

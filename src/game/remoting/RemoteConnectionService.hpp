@@ -24,6 +24,7 @@
 // once the token expires. Nothing of a call is logged.
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,6 +59,9 @@ public:
     static constexpr const char* READY = RemoteConnectionServiceEvent::READY;
     // The game server's gateway URL (empty before start-up).
     static std::string gateway();
+    // Runs whenever a call gets the server's answer (a result or a fault), before
+    // it is announced: the server is reachable again (the score outbox listens).
+    static inline std::function<void()> onServerAnswer;
 
     // Stores the event names (an empty one announces nothing) and the object
     // encoding (3 = AMF3, 0 = AMF0); with a URL it is connected at once.
