@@ -31,6 +31,7 @@ protected:
         o.screenHeight = h;
         o.dataDir = dir;
         o.assetsDir = PV_SOURCE_ASSETS;
+        o.settings = settings;
         app = std::make_unique<Application>(o);
         game = std::make_unique<PVL>(*app);
         for (int i = 0; i < 600 && !root()->loaded(); ++i) app->frame();
@@ -53,6 +54,7 @@ protected:
         return out;
     }
 
+    std::map<std::string, std::string> settings;  // given to the run by start()
     fs::path dir;
     std::unique_ptr<Application> app;
     std::unique_ptr<PVL> game;
