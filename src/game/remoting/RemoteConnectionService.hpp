@@ -75,8 +75,10 @@ public:
     RemoteConnectionService(const RemoteConnectionService&) = delete;
     RemoteConnectionService& operator=(const RemoteConnectionService&) = delete;
 
-    // Made on the current gateway for a call that must be seen through even when
-    // the caller goes first: kept alive until its calls are answered or failed.
+    // For a call that must be seen through even when its caller goes first (its
+    // failure toast still shows): the gateway keeps the connection until its
+    // calls are answered or failed. Listeners that capture the caller must be
+    // removed, or bound to the caller's token, before the caller goes.
     static void keepUntilAnswered(std::unique_ptr<RemoteConnectionService> connection);
 
     // Also announce a result under the ready name when it is not null.
