@@ -12,8 +12,10 @@
 #include "ServiceDoubles.hpp"
 #include "ShellFixture.hpp"
 #include "game/basescreen/BaseChaseScreen.hpp"
+#include "game/custom/Controls.hpp"
 #include "game/basescreen/BaseEndScreen.hpp"
 #include "game/basescreen/BaseGameScreen.hpp"
+#include "game/data/StaticKeyEngine.hpp"
 #include "game/services/AdLeader.hpp"
 #include "game/services/GAtrack.hpp"
 #include "game/util/CupAnimation.hpp"
@@ -92,6 +94,9 @@ protected:
         services::GAtrack::track.init();
         analytics.clear();
         host = root()->addChild(std::make_unique<MatchHost>());
+        // The splash lies over everything until 2 s after loading.
+        until([] { return StaticKeyEngine::key.preloader == nullptr; }, 5);
+        step(2);
     }
     TestMatch* addMatch(MatchSetup s = {}, bool multiPlayer = false) {
         match = host->addChild(std::make_unique<TestMatch>(std::move(s), multiPlayer));
