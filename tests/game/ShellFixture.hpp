@@ -41,6 +41,9 @@ protected:
         game.reset();
         app.reset();
         SoundManager::key.setMuteState(false);
+        // The records are process-wide: the next test starts from a fresh run's values.
+        StaticKeyEngine::resetForTests();
+        UserData::resetForTests();
         fs::remove_all(dir);
     }
     EngineRoot* root() { return game->root(); }
