@@ -1,6 +1,8 @@
 #include <cstdio>
 
+#include "game/EngineRoot.hpp"
 #include "game/PVL.hpp"
+#include "game/basescreen/DevMatchHost.hpp"
 #include "platform/runtime/Application.hpp"
 #include "platform/runtime/DemoScene.hpp"
 
@@ -22,5 +24,6 @@ int main(int argc, char** argv) {
         return app.run();
     }
     pv::game::PVL game(app);
+    if (options->hasFlag("dev-match")) pv::game::DevMatchHost::install(*game.root());
     return app.run();
 }

@@ -15,21 +15,21 @@ namespace {
 constexpr const char* kTrailTexture = "generated/ball_trail";
 constexpr int kDotSize = 16;
 
-// A short warm streak: small dots that fade and shrink within half a second.
+// A short warm streak: soft dots that shrink and fade within half a second.
 constexpr std::string_view kTrailXml = R"(<particleEmitterConfig>
-  <maxParticles value="60"/>
-  <emissionRate value="90"/>
-  <lifespan value="0.45" variance="0.1"/>
-  <angle value="180" variance="25"/>
-  <speed value="30" variance="12"/>
-  <gravity x="0" y="20"/>
-  <startSize value="13" variance="3"/>
-  <endSize value="2" variance="1"/>
-  <startColor red="1" green="0.92" blue="0.7" alpha="0.85"/>
+  <maxParticles value="80"/>
+  <emissionRate value="140"/>
+  <lifespan value="0.5" variance="0.1"/>
+  <angle value="180" variance="20"/>
+  <speed value="25" variance="10"/>
+  <gravity x="0" y="15"/>
+  <startSize value="18" variance="4"/>
+  <endSize value="3" variance="1"/>
+  <startColor red="1" green="0.95" blue="0.8" alpha="0.9"/>
   <startColorVariance red="0" green="0.05" blue="0.1" alpha="0.1"/>
-  <endColor red="1" green="0.45" blue="0.25" alpha="0"/>
+  <endColor red="1" green="0.55" blue="0.3" alpha="0"/>
   <emitterVariance x="2" y="2"/>
-  <blend value="additive"/>
+  <blend value="normal"/>
 </particleEmitterConfig>)";
 }  // namespace
 
