@@ -19,6 +19,7 @@
 #include "game/multiplayer/MPMainScreen.hpp"
 #include "game/qv19screen/QV19MainScreen.hpp"
 #include "game/services/GAtrack.hpp"
+#include "game/services/GGames.hpp"
 #include "game/testscreen/TestMainScreen.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "game/util/SoundManager.hpp"
@@ -122,6 +123,7 @@ void EngineRoot::onLoadComplete() {
     bindScale9Grids();
     setScreens();
     setShareObject();
+    services::GGames::ins.init();
     showMenuScreen();
     CommonMethods::fun.storeUserDataToOneSignal();
     attachListeners();

@@ -1,0 +1,149 @@
+#include "game/services/GGames.hpp"
+
+#include "game/data/UserData.hpp"
+#include "game/remoting/RemoteConnectionService.hpp"
+#include "game/remoting/RemoteMethods.hpp"
+#include "game/services/Guarded.hpp"
+#include "game/util/CommonMethods.hpp"
+
+namespace pv::game::services {
+
+GGames GGames::ins;
+
+GGames::GGames() : life_(std::make_shared<char>()) {}
+
+GGames::~GGames() = default;
+
+void GGames::setNetwork(std::unique_ptr<SocialNetwork> network, std::string appId) {
+    network_ = std::move(network);
+    appId_ = std::move(appId);
+}
+
+void GGames::release() {
+    dropPending();
+    network_.reset();
+    sheets_.reset();
+    appId_.clear();
+    signOuts_ = 0;
+    life_ = std::make_shared<char>();
+    removeAllEventListeners();
+}
+
+bool GGames::supported() const {
+    bool ok = false;
+    guarded([&] { ok = network_ && network_->supported(); });
+    return ok;
+}
+
+void GGames::init() {
+    if (!supported()) return;
+    guarded([&] {
+        network_->init(appId_, [this, life = std::weak_ptr<char>(life_)](SocialEvent e) {
+            if (!life.expired()) onNetworkEvent(e);
+        });
+    });
+}
+
+void GGames::signIn() {
+    if (!supported()) {
+        dispatchEventWith(FB_SIGNED_OUT);
+        return;
+    }
+    bool authenticated = false;
+    guarded([&] { authenticated = network_->authenticated(); });
+    if (authenticated) readProfile();
+    else guarded([&] { network_->login(PERMISSIONS); });
+}
+
+void GGames::signOut() {
+    if (!supported()) {
+        dispatchEventWith(FB_SIGNED_OUT);
+        return;
+    }
+    // Name, e-mail and country stay for the next sign-in.
+    UserData::key.FB_ID.clear();
+    ++signOuts_;
+    guarded([&] { network_->logout(); });
+}
+
+bool GGames::checkSignedIn() const {
+    if (!supported()) return false;
+    if (!UserData::key.FB_ID.empty()) return true;
+    bool authenticated = false;
+    guarded([&] { authenticated = network_->authenticated(); });
+    return authenticated;
+}
+
+std::string GGames::profilePictureUrl(const std::string& id, const std::string& type, int width,
+                                      int height) const {
+    std::string url;
+    if (network_) guarded([&] { url = network_->pictureUrl(id, type, width, height); });
+    return url;
+}
+
+void GGames::onNetworkEvent(SocialEvent e) {
+    switch (e) {
+        case SocialEvent::LoggedIn:
+            readProfile();
+            break;
+        case SocialEvent::LoggedOut:
+            dispatchEventWith(FB_SIGNED_OUT);
+            break;
+        case SocialEvent::LoginCancelled:
+        case SocialEvent::LoginFailed:
+            CommonMethods::fun.onShowToast("Facebook Login Failed!");
+            dispatchEventWith(FB_SIGNED_OUT);
+            break;
+    }
+}
+
+void GGames::readProfile() {
+    guarded([&] {
+        network_->requestOwnProfile({"email"}, [this, life = std::weak_ptr<char>(life_),
+                                                asked = signOuts_](ProfileAnswer answer) {
+            if (!life.expired()) onProfile(answer, asked);
+        });
+    });
+}
+
+void GGames::onProfile(const ProfileAnswer& answer, unsigned signOutsAtRequest) {
+    // A profile asked for before a sign-out must not sign the player in again.
+    if (signOutsAtRequest != signOuts_) return;
+    // Anything but profile data is dropped: the menu keeps what it shows.
+    if (!answer || answer->empty()) return;
+    const SocialProfile& p = answer->front();
+    if (p.id.empty()) return;  // no identity to count results under
+    auto& u = UserData::key;
+    u.FB_ID = p.id;
+    u.FB_NAME = p.name;
+    u.EMAIL_ID = p.email;
+    u.COUNTRY = p.location;
+    addNewUserToServer();
+    dispatchEventWith(FB_SIGNED_IN);
+    CommonMethods::fun.storeUserDataToOneSignal();
+}
+
+void GGames::dropPending() {
+    if (!pending_) return;
+    auto conn = std::move(pending_);
+    guarded([&] {
+        conn->removeEventListener(pendingListener_);
+        conn->connectionClose();
+    });
+}
+
+void GGames::addNewUserToServer() {
+    // At most one registration is open: a newer one replaces it unanswered.
+    dropPending();
+    const auto& u = UserData::key;
+    if (u.FB_ID.empty()) return;
+    guarded([&] {
+        pending_ = remoting::openConnection(remoting::method::updateNewUser);
+        // The answer is not read; the call only has to be made.
+        pendingListener_ = pending_->addEventListener(
+            remoting::RemoteConnectionServiceEvent::READY, [this](Event&) { dropPending(); }, Token(life_));
+        pending_->send(remoting::method::updateNewUser, u.FB_ID, u.FB_NAME, u.EMAIL_ID, u.COUNTRY);
+    });
+}
+
+}  // namespace pv::game::services

@@ -1,0 +1,69 @@
+#pragma once
+// Social sign-in. One instance, `GGames::ins`: signs the player in and out,
+// copies the own profile into the player record, registers the player on the
+// game server and announces the outcome as "FB_SIGNED_IN" / "FB_SIGNED_OUT".
+// It also holds the device's share sheets for the sharing of `CommonMethods`.
+//
+// Signing in changes the record in memory only; the next store of "userData"
+// by anyone takes the identity to the local store.
+#include <memory>
+#include <string>
+
+#include "game/services/social/SocialNetwork.hpp"
+#include "platform/display/Event.hpp"
+
+namespace pv::game::remoting {
+class RemoteConnectionService;
+}
+
+namespace pv::game::services {
+
+class GGames : public EventDispatcher {
+public:
+    static GGames ins;
+    static constexpr const char* FB_SIGNED_IN = "FB_SIGNED_IN";
+    static constexpr const char* FB_SIGNED_OUT = "FB_SIGNED_OUT";
+    static constexpr const char* PERMISSIONS = "public_profile,user_friends,email";
+
+    GGames();
+    ~GGames() override;
+
+    void setNetwork(std::unique_ptr<SocialNetwork> network, std::string appId);
+    SocialNetwork* network() const { return network_.get(); }
+    void setSheets(std::unique_ptr<ShareSheets> sheets) { sheets_ = std::move(sheets); }
+    ShareSheets* sheets() const { return sheets_.get(); }
+    // Drops the network, the sheets, the pending registration and every
+    // listener (end of a run).
+    void release();
+
+    // Once at start-up: listens to the network and initialises it.
+    void init();
+    void signIn();
+    void signOut();
+    bool checkSignedIn() const;
+
+    // The profile-picture address of a player; empty without a network.
+    std::string profilePictureUrl(const std::string& id, const std::string& type, int width, int height) const;
+
+    bool registrationPending() const { return static_cast<bool>(pending_); }
+
+private:
+    bool supported() const;
+    void onNetworkEvent(SocialEvent e);
+    void readProfile();
+    void onProfile(const ProfileAnswer& answer, unsigned signOutsAtRequest);
+    void addNewUserToServer();
+    void dropPending();
+
+    std::unique_ptr<SocialNetwork> network_;
+    std::unique_ptr<ShareSheets> sheets_;
+    std::string appId_;
+    std::unique_ptr<remoting::RemoteConnectionService> pending_;
+    ListenerId pendingListener_ = 0;
+    // Answers asked for before a sign-out are stale.
+    unsigned signOuts_ = 0;
+    // Renewed at release: answers of an earlier run are dropped.
+    std::shared_ptr<char> life_;
+};
+
+}  // namespace pv::game::services
