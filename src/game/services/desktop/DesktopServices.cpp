@@ -2,9 +2,11 @@
 
 #include "game/services/AdLeader.hpp"
 #include "game/services/GAtrack.hpp"
+#include "game/services/GGames.hpp"
 #include "game/services/desktop/DesktopPush.hpp"
 #include "game/services/desktop/JsonLinesAnalytics.hpp"
 #include "game/services/desktop/StandInVideo.hpp"
+#include "game/services/social/DesktopSocial.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "game/util/SoundManager.hpp"
 #include "platform/runtime/Application.hpp"
@@ -31,10 +33,12 @@ void installDesktopServices(Application& app) {
     if (!CommonMethods::fun.push())
         CommonMethods::fun.setPush(std::make_unique<DesktopPush>(app, o.setting("push-dir")),
                                    o.setting("push-app-id"), o.setting("push-sender"));
+    installDesktopSocial(app);
 }
 
 void releaseServices() {
     GAtrack::track.release();
+    GGames::ins.release();
     AdLeader::ad.release();
     CommonMethods::fun.release();
     SoundManager::key.release();

@@ -1,0 +1,250 @@
+// The desktop social network: the local profile file, the drawn sign-in and
+// share sheets, and sign-in through them on a headless game.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "ShellFixture.hpp"
+#include "game/services/GGames.hpp"
+#include "game/services/social/DesktopShareSheets.hpp"
+#include "game/services/social/DesktopSocial.hpp"
+#include "game/services/social/LocalProfile.hpp"
+#include "game/services/social/LocalSocialNetwork.hpp"
+#include "game/services/social/SocialSheet.hpp"
+#include "game/util/CommonMethods.hpp"
+#include "game/util/ToastLumo.hpp"
+#include "../support/TempDir.hpp"
+
+using namespace pv;
+using namespace pv::game;
+using namespace pv::game::services;
+using pv::game::test::Shell;
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------------------------------------------------------------- the file
+
+TEST(LocalProfile, MadeOnFirstUseThenReadBack) {
+    pv::test::TempDir tmp;
+    const auto file = tmp.path() / "sub" / "social-profile.json";
+    EXPECT_FALSE(readLocalProfile(file).profile);
+    EXPECT_EQ(readLocalProfile(file).error, "");
+
+    auto made = loadOrCreateLocalProfile(file);
+    ASSERT_TRUE(made.profile) << made.error;
+    EXPECT_EQ(made.profile->id.size(), 15u);
+    EXPECT_TRUE(isUsableSocialId(made.profile->id));
+    EXPECT_EQ(made.profile->name, "Player");
+
+    auto again = loadOrCreateLocalProfile(file);
+    ASSERT_TRUE(again.profile);
+    EXPECT_EQ(again.profile->id, made.profile->id);
+    EXPECT_EQ(pv::test::listing(file.parent_path()), std::set<std::string>{"social-profile.json"});
+}
+
+TEST(LocalProfile, TheFileTheyEditedIsTaken) {
+    pv::test::TempDir tmp;
+    const auto file = tmp.path() / "p.json";
+    pv::test::writeBytes(file, R"({"id":"42","name":"Asha","email":"asha@mail.example","location":"Chennai","x":1})");
+    auto r = loadOrCreateLocalProfile(file);
+    ASSERT_TRUE(r.profile);
+    EXPECT_EQ(r.profile->id, "42");
+    EXPECT_EQ(r.profile->name, "Asha");
+    EXPECT_EQ(r.profile->email, "asha@mail.example");
+    EXPECT_EQ(r.profile->location, "Chennai");
+}
+
+TEST(LocalProfile, AnUnusableFileIsAnErrorAndIsLeftAlone) {
+    const std::string bad[] = {
+        "not json",
+        "[1,2]",
+        R"({"name":"No id"})",
+        R"({"id":""})",
+        R"({"id":"12/../34"})",
+        R"({"id":12})",
+        R"({"id":")" + std::string(65, '1') + R"("})",
+        R"({"id":"1","pad":")" + std::string(70000, 'x') + R"("})",
+    };
+    for (const std::string& text : bad) {
+        SCOPED_TRACE(text.substr(0, 40));
+        pv::test::TempDir tmp;
+        const auto file = tmp.path() / "p.json";
+        pv::test::writeBytes(file, text);
+        auto r = loadOrCreateLocalProfile(file);
+        EXPECT_FALSE(r.profile);
+        EXPECT_FALSE(r.error.empty());
+        EXPECT_EQ(pv::test::readBytes(file), text);
+    }
+}
+
+TEST(LocalProfile, NamesAndOtherFieldsOfTheWrongKindAreEmpty) {
+    pv::test::TempDir tmp;
+    const auto file = tmp.path() / "p.json";
+    pv::test::writeBytes(file, R"({"id":"a_b-9","name":5,"email":null})");
+    auto r = readLocalProfile(file);
+    ASSERT_TRUE(r.profile);
+    EXPECT_EQ(r.profile->name, "");
+    EXPECT_EQ(r.profile->email, "");
+}
+
+TEST(DesktopSheets, WebAddressesCarryTheTextEncoded) {
+    EXPECT_EQ(DesktopShareSheets::tweetUrl("A & B\n4s: 61"), "https://twitter.com/intent/tweet?text=A%20%26%20B%0A4s%3A%2061");
+    EXPECT_EQ(DesktopShareSheets::mailUrl("x=y?"), "mailto:?body=x%3Dy%3F");
+}
+
+// ---------------------------------------------------------------- on a game
+
+class LocalSocial : public Shell {
+protected:
+    void startGame() {
+        start();
+        net = dynamic_cast<LocalSocialNetwork*>(GGames::ins.network());
+        ASSERT_NE(net, nullptr);
+        for (const char* type : {GGames::FB_SIGNED_IN, GGames::FB_SIGNED_OUT})
+            GGames::ins.addEventListener(type, [this](Event& e) { log.push_back(e.type); });
+    }
+    fs::path profileFile() const { return dir / "social-profile.json"; }
+    void TearDown() override {
+        Shell::TearDown();
+        GGames::ins.release();
+    }
+    // The centre of a node in stage units.
+    static Vec2 centre(Node* n) {
+        Rect b = n->boundsIn(nullptr);
+        return {b.x + b.width / 2, b.y + b.height / 2};
+    }
+    void tap(Node* n) {
+        ASSERT_NE(n, nullptr);
+        app->touch(1, TouchPhase::Began, centre(n));
+        app->touch(1, TouchPhase::Ended, centre(n));
+    }
+    static Node* find(Node* root, const std::string& name) {
+        if (!root) return nullptr;
+        if (root->name == name) return root;
+        for (auto& c : root->children())
+            if (Node* f = find(c.get(), name)) return f;
+        return nullptr;
+    }
+
+    LocalSocialNetwork* net = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(LocalSocial, FirstSignInMakesTheProfileAndATokenForTheRunOnly) {
+    startGame();
+    EXPECT_EQ(net->appId(), app->options().setting("social-app-id"));
+    EXPECT_FALSE(GGames::ins.checkSignedIn());
+    GGames::ins.signIn();
+    ASSERT_NE(net->signInSheet(), nullptr);
+    EXPECT_EQ(net->lastPermissions(), "public_profile,user_friends,email");
+    EXPECT_EQ(app->stage().childAt(app->stage().numChildren() - 1), net->signInSheet());
+    EXPECT_FALSE(fs::exists(profileFile()));  // not before the player goes on
+
+    tap(find(net->signInSheet(), "okBtn"));
+    frames(3);
+    EXPECT_EQ(net->signInSheet(), nullptr);
+    EXPECT_EQ(log, std::vector<std::string>{"FB_SIGNED_IN"});
+    ASSERT_TRUE(fs::exists(profileFile()));
+    auto stored = nlohmann::json::parse(pv::test::readBytes(profileFile()));
+    EXPECT_EQ(UserData::key.FB_ID, stored["id"]);
+    EXPECT_EQ(UserData::key.FB_NAME, "Player");
+    EXPECT_TRUE(GGames::ins.checkSignedIn());
+
+    // The token lives in memory: no file of the data folder holds it.
+    const std::string token = net->accessToken();
+    ASSERT_EQ(token.size(), 32u);
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file()) continue;
+        EXPECT_EQ(pv::test::readBytes(entry.path()).find(token), std::string::npos) << entry.path();
+    }
+
+    GGames::ins.signOut();
+    frames(2);
+    EXPECT_EQ(net->accessToken(), "");
+    EXPECT_EQ(log, (std::vector<std::string>{"FB_SIGNED_IN", "FB_SIGNED_OUT"}));
+    EXPECT_FALSE(GGames::ins.checkSignedIn());
+}
+
+TEST_F(LocalSocial, TheSheetShowsTheProfileAndCancelIsReachable) {
+    startGame();
+    // Read when the sheet opens: the player may have edited it meanwhile.
+    pv::test::writeBytes(profileFile(), R"({"id":"42","name":"Asha","email":"asha@mail.example","location":"Chennai"})");
+    GGames::ins.signIn();
+    GGames::ins.signIn();  // one sheet at a time
+    ASSERT_NE(net->signInSheet(), nullptr);
+    EXPECT_EQ(net->signInSheet()->content().okLabel, "Continue as Asha");
+    EXPECT_NE(net->signInSheet()->content().text.find("asha@mail.example"), std::string::npos);
+    size_t sheets = 0;
+    for (auto& c : app->stage().children()) sheets += dynamic_cast<SocialSheet*>(c.get()) != nullptr;
+    EXPECT_EQ(sheets, 1u);
+
+    tap(find(net->signInSheet(), "cancelBtn"));
+    frames(2);
+    EXPECT_EQ(log, std::vector<std::string>{"FB_SIGNED_OUT"});
+    EXPECT_EQ(ToastLumo::instance.text(), "Facebook Login Failed!");
+    EXPECT_EQ(UserData::key.FB_ID, "");
+
+    GGames::ins.signIn();
+    ASSERT_TRUE(net->answerSignIn(SignInOutcome::Ok));
+    frames(2);
+    EXPECT_EQ(UserData::key.FB_ID, "42");
+    EXPECT_EQ(UserData::key.FB_NAME, "Asha");
+    EXPECT_EQ(UserData::key.EMAIL_ID, "asha@mail.example");
+    EXPECT_EQ(UserData::key.COUNTRY, "Chennai");
+}
+
+TEST_F(LocalSocial, AForcedFailureAndADamagedFileFailTheSignIn) {
+    startGame();
+    GGames::ins.signIn();
+    ASSERT_TRUE(net->answerSignIn(SignInOutcome::Fail));
+    frames(2);
+    EXPECT_EQ(log, std::vector<std::string>{"FB_SIGNED_OUT"});
+    EXPECT_FALSE(fs::exists(profileFile()));
+
+    pv::test::writeBytes(profileFile(), "{broken");
+    GGames::ins.signIn();
+    ASSERT_NE(net->signInSheet(), nullptr);
+    EXPECT_NE(net->signInSheet()->content().text.find("cannot be read"), std::string::npos);
+    net->answerSignIn(SignInOutcome::Ok);
+    frames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"FB_SIGNED_OUT", "FB_SIGNED_OUT"}));
+    EXPECT_FALSE(net->lastError().empty());
+    EXPECT_EQ(pv::test::readBytes(profileFile()), "{broken");
+    EXPECT_FALSE(GGames::ins.checkSignedIn());
+    EXPECT_FALSE(net->answerSignIn(SignInOutcome::Ok));  // no sheet open
+}
+
+TEST_F(LocalSocial, ASignInSheetStillOpenAtTheEndOfTheRunGoesWithIt) {
+    startGame();
+    GGames::ins.signIn();
+    ASSERT_NE(net->signInSheet(), nullptr);
+    game.reset();
+    EXPECT_EQ(GGames::ins.network(), nullptr);
+    for (auto& c : app->stage().children()) EXPECT_EQ(dynamic_cast<SocialSheet*>(c.get()), nullptr);
+    frames(2);
+}
+
+TEST_F(LocalSocial, SharingThroughItsSheetAndThePageInTheBrowser) {
+    settings = {{"social-page", "https://social.example/maker-page"}};
+    startGame();
+    CommonMethods::fun.onShareIt("fb");
+    ASSERT_NE(net->shareSheet(), nullptr);
+    EXPECT_EQ(net->shareSheet()->content().title, "Pitchvale Live");
+    tap(find(net->shareSheet(), "okBtn"));
+    EXPECT_EQ(ToastLumo::instance.text(), "Shared to your FACEBOOK WALL");
+    CommonMethods::fun.onShareIt("fb");
+    ASSERT_TRUE(net->answerShare(false));
+    EXPECT_EQ(ToastLumo::instance.text(), "Facebook Sharing Failed");
+
+    CommonMethods::fun.showFBPage();
+    EXPECT_EQ(app->openedURLs().back(), "https://social.example/maker-page");
+    CommonMethods::fun.onShareIt("twitter");
+    EXPECT_EQ(app->openedURLs().back().rfind("https://twitter.com/intent/tweet?text=Look%20at%20My", 0), 0u);
+    CommonMethods::fun.onCallIt();
+    EXPECT_EQ(app->openedURLs().back().rfind("mailto:?body=Look%20at%20My", 0), 0u);
+}
+
+}  // namespace
