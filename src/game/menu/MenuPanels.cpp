@@ -1,0 +1,39 @@
+// The panels the menu hosts. Each tab's content takes its place here as it is
+// built; until then a panel says that it has nothing to show yet.
+#include "game/MenuPanel.hpp"
+#include "game/kro18screen/sub/KRO18LeaderBoard.hpp"
+#include "game/kro19screen/sub/KRO19LeaderBoard.hpp"
+#include "game/menu/EmptyPanel.hpp"
+#include "game/qv19screen/sub/QV19LeaderBoard.hpp"
+#include "game/testscreen/sub/TestMatchLeaderBoard.hpp"
+
+namespace pv::game {
+
+namespace {
+std::function<std::unique_ptr<MenuPanel>(MenuPanelKind)>& maker() {
+    static std::function<std::unique_ptr<MenuPanel>(MenuPanelKind)> m;
+    return m;
+}
+}  // namespace
+
+void setMenuPanelMaker(std::function<std::unique_ptr<MenuPanel>(MenuPanelKind)> m) { maker() = std::move(m); }
+
+std::unique_ptr<MenuPanel> makeMenuPanel(MenuPanelKind kind) {
+    if (maker()) return maker()(kind);
+    using menu::EmptyPanel;
+    switch (kind) {
+        case MenuPanelKind::KRO18Board: return std::make_unique<kro18screen::KRO18LeaderBoard>();
+        case MenuPanelKind::KRO19Board: return std::make_unique<kro19screen::KRO19LeaderBoard>();
+        case MenuPanelKind::QV19Board: return std::make_unique<qv19screen::QV19LeaderBoard>();
+        case MenuPanelKind::TestMatchBoard: return std::make_unique<testscreen::TestMatchLeaderBoard>();
+        case MenuPanelKind::LiveList: return std::make_unique<menu::EmptyLiveList>();
+        case MenuPanelKind::Lobby:
+            return std::make_unique<EmptyPanel>("Multiplayer", "No tables yet. Two-player tables appear here.",
+                                                EmptyPanel::Area::Wide);
+        case MenuPanelKind::CareerBoard:
+            return std::make_unique<EmptyPanel>("Career", "No career data yet.", EmptyPanel::Area::Wide);
+    }
+    return nullptr;
+}
+
+}  // namespace pv::game
