@@ -110,8 +110,10 @@ TEST_F(Overlays, TopAlertJoinLeadsToTheMenuAndIsQuietDuringATwoPlayerMatch) {
     alert->openAlert("1", "A");
     alert->join();
     EXPECT_FALSE(alert->visible());
-    EXPECT_EQ(StaticKeyEngine::key.ONESINAL_SCREENKEY, "multiplayerTab");
+    // The menu took the key JOIN left for it and opened its two-player tab.
     EXPECT_TRUE(root()->menu()->visible());
+    EXPECT_EQ(root()->menu()->currentTab(), "multiplayerBtn");
+    EXPECT_EQ(StaticKeyEngine::key.ONESINAL_SCREENKEY, "");
     EXPECT_FALSE(root()->kro19()->visible());
 }
 
