@@ -32,6 +32,7 @@
 #include "platform/ui/Dialogs.hpp"
 #include "../support/TempDir.hpp"
 #include "OverlayHost.hpp"
+#include "ServiceDoubles.hpp"
 
 namespace pv::game::test {
 
@@ -131,6 +132,7 @@ protected:
         auto net = std::make_unique<MenuTestNetwork>();
         network = net.get();
         services::GGames::ins.setNetwork(std::move(net), "test-app");
+        services::GAtrack::track.setService(std::make_unique<pv::test::RecordingAnalytics>(analytics), "UA-TEST");
         Options o;
         o.headless = true;
         o.dataDir = dir.path() / "data";
@@ -200,6 +202,14 @@ protected:
         if (!v || !v->is_string()) return std::nullopt;
         return v->get<std::string>();
     }
+    // The menu's button events sent since the last look.
+    std::vector<std::string> buttonEvents() {
+        std::vector<std::string> out;
+        for (auto& l : analytics)
+            if (l.rfind("event MenuScreen.", 0) == 0) out.push_back(l.substr(17));
+        analytics.clear();
+        return out;
+    }
     // The calls recorded since the last look, without the visibility lines.
     std::vector<std::string> calls() {
         std::vector<std::string> out;
@@ -214,6 +224,7 @@ protected:
     std::unique_ptr<PVL> game;
     MenuTestNetwork* network = nullptr;
     std::vector<std::string> log;
+    std::vector<std::string> analytics;  // "view NAME", "event CATEGORY|ACTION"
     std::array<RecordingPanel*, 7> panels{};
 };
 

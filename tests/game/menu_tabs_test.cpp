@@ -336,3 +336,60 @@ TEST_F(MenuTabs, ChildrenNavigationGoesUpUnchanged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuTabs, EveryPressIsReportedUnderItsName) {
+    start();
+    buttonEvents();
+    tap(menu()->signInPromotion());  // counts as the sign-in toggle
+    for (const char* press : {"multiplayerBtn", "shareBtn", "moreBtn", "rateUsBtn", "careerBtn", "liveBtn",
+                              "tournamentBtn", "kro18Btn", "qv19Btn", "testMatchBtn", "kro19Btn", "fSignBtn"})
+        tap(press);
+    EXPECT_EQ(buttonEvents(),
+              (std::vector<std::string>{"fSignBtn|Button", "multiplayerBtn|Button", "shareBtn|Button",
+                                        "moreBtn|Button", "rateUsBtn|Button", "careerBtn|Button", "liveBtn|Button",
+                                        "tournamentBtn|Button", "kro18Btn|Button", "qv19Btn|Button",
+                                        "testMatchBtn|Button", "kro19Btn|Button", "fSignBtn|Button"}));
+    tap("trainBtn");
+    EXPECT_EQ(buttonEvents(), (std::vector<std::string>{"trainBtn|Button"}));
+    app->pressKey(keys::Back);
+    tap("playBtn");
+    EXPECT_EQ(buttonEvents(), (std::vector<std::string>{"playBtn|Button"}));
+}
+
+// The system's share sheet, as the menu's share reaches it.
+class RecordingSheets : public services::ShareSheets {
+public:
+    explicit RecordingSheets(std::vector<std::pair<std::string, std::string>>& shared) : shared_(shared) {}
+    bool tweetAvailable() const override { return false; }
+    void tweet(const std::string&) override {}
+    void shareText(const std::string& title, const std::string& text, int, int) override {
+        shared_.emplace_back(title, text);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>>& shared_;
+};
+
+TEST_F(MenuTabs, ShareInvitesOnMultiplayerAndSharesElsewhere) {
+    std::vector<std::pair<std::string, std::string>> shared;
+    start([&] { services::GGames::ins.setSheets(std::make_unique<RecordingSheets>(shared)); });
+    dismissPromotion();
+    tap("careerBtn");
+    tap("shareBtn");
+    tap("multiplayerBtn");
+    tap("shareBtn");
+    ASSERT_EQ(shared.size(), 2u);
+    EXPECT_EQ(shared[0].first, "Share via:");
+    EXPECT_NE(shared[0].second.find("Play & Beat Global Record"), std::string::npos);
+    EXPECT_EQ(shared[1].first, "Invite via:");
+    EXPECT_NE(shared[1].second.find("Come & Play with me"), std::string::npos);
+    // The store links open in the browser (only recorded on a headless run).
+    const size_t opened = app->openedURLs().size();
+    tap("rateUsBtn");
+    tap("moreBtn");
+    EXPECT_EQ(app->openedURLs().size(), opened + 2);
+}
+
+}  // namespace
