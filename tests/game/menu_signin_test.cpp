@@ -3,6 +3,7 @@
 
 #include "menu_support.hpp"
 
+#include "game/menu/EmptyPanel.hpp"
 #include "game/util/ToastLumo.hpp"
 #include "platform/ui/ImageLoader.hpp"
 
@@ -268,6 +269,35 @@ TEST_F(MenuSignIn, BackOnTheMenuAsksToExit) {
     app->pressKey(keys::Back);
     dialogs()->press(0);
     EXPECT_TRUE(app->exiting());
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own panels until the real tab contents come: they say what they
+// know and that they have nothing else yet.
+TEST_F(MenuReset, TheStandInPanelsSayWhatTheyKnow) {
+    startWithRun();
+    auto* board = dynamic_cast<menu::EmptyPanel*>(menu()->panel(MenuPanelKind::KRO19Board));
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->title(), "KRO 2019 Team Ranking");
+    const std::string team = kro19screen::KRO19Data::key.teamNames.at(2);
+    EXPECT_EQ(board->message(), "No ranking data yet.\nYour team: " + team + ", 120 runs");
+    tap("resetBtn");
+    dialogs()->press(0);
+    tap("qv19Btn");
+    tap("kro19Btn");
+    EXPECT_EQ(board->message(), "No ranking data yet.");
+
+    StaticKeyEngine::key.ONESINAL_SCREENKEY = "liveTab_upcoming";
+    reshowMenu();
+    auto* live = dynamic_cast<menu::EmptyLiveList*>(menu()->panel(MenuPanelKind::LiveList));
+    ASSERT_NE(live, nullptr);
+    EXPECT_TRUE(live->visible());
+    EXPECT_EQ(live->childList(), "active");
+    EXPECT_EQ(live->title(), "Live Match: Upcoming");
+    EXPECT_EQ(live->_redirectChildTab, "");
 }
 
 }  // namespace
