@@ -204,8 +204,10 @@ void BaseGameScreen::buildPitch() {
 
     _batsman = make<Batsman>(pitch_->batsman());
 
-    for (const SignPlace& s : kSigns) {
+    for (size_t i = 0; i < std::size(kSigns); ++i) {
+        const SignPlace& s = kSigns[i];
         auto* sign = make<CustomImage>(tex(s.texture));
+        sign->name = std::string(pitch::kRunZones[i].name) + "Sign";
         sign->setTouchable(false);
         centrePivot(sign, MultiAlign::BOTTOM_RIGHT, s.dx, s.dy);
         _signs.push_back(sign);
