@@ -122,7 +122,10 @@ TEST_F(DevMatchInProcess, BackWithYesLeavesTheDevelopmentMatchToo) {
     root()->communicatorEvent("menu_page");
     seconds(0.5);
     EXPECT_TRUE(root()->menu()->visible());
-    for (auto& c : root()->children())
-        if (auto* h = dynamic_cast<DevMatchHost*>(c.get())) EXPECT_FALSE(h->visible());
+    for (auto& c : root()->children()) {
+        if (auto* h = dynamic_cast<DevMatchHost*>(c.get())) {
+            EXPECT_FALSE(h->visible());
+        }
+    }
     EXPECT_FALSE(StaticKeyEngine::key.isGameRunning);
 }
