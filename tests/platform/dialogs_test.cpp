@@ -128,6 +128,30 @@ TEST_F(DialogTest, BackIsPreventedWhileADialogIsOpen) {
     EXPECT_EQ(gameBacks, 1);
 }
 
+TEST_F(DialogTest, AChoiceNamesTheButtonChosenAndBackNamesNone) {
+    std::vector<std::string> labels;
+    auto ask = [&] {
+        layer_->showChoice("Training Session Result", "Perfect!", {"Next", "Skip"},
+                           [&](const std::string& label) { labels.push_back(label); });
+    };
+    ask();
+    EXPECT_EQ(layer_->buttonCount(), 2u);
+    tapButton(1);
+    ask();
+    stage_->key(SDLK_RETURN);
+    ask();
+    EXPECT_TRUE(stage_->key(keys::Back));  // closed, and the game does not hear it
+    EXPECT_FALSE(layer_->isOpen());
+    ask();
+    layer_->dismiss();
+    EXPECT_EQ(labels, (std::vector<std::string>{"Skip", "Next", "", ""}));
+    // Without labels it still offers one way out.
+    layer_->showChoice("t", "x", {}, nullptr);
+    EXPECT_EQ(layer_->buttonCount(), 1u);
+    layer_->press(0);
+    EXPECT_FALSE(layer_->isOpen());
+}
+
 TEST_F(DialogTest, TheDimSheetSwallowsTouchesOutsideThePanel) {
     layer_->showYesNo("Confirm?", "Sure?", "Yes", "No", record());
     Node* panel = layer_->button(0)->parent();

@@ -133,6 +133,15 @@ void DialogLayer::showAlert(const std::string& title, const std::string& text, c
     enqueue(std::move(r));
 }
 
+void DialogLayer::showChoice(const std::string& title, const std::string& text, std::vector<std::string> labels,
+                             std::function<void(const std::string&)> onAnswer) {
+    if (labels.empty()) labels.push_back("OK");
+    Request r{title, text, labels, labels.size(), nullptr};
+    if (onAnswer)
+        r.onAnswer = [fn = std::move(onAnswer), labels](size_t i) { fn(i < labels.size() ? labels[i] : std::string()); };
+    enqueue(std::move(r));
+}
+
 void DialogLayer::enqueue(Request r) {
     queue_.push_back(std::move(r));
     // An answer's callback may ask for more: it waits until the answer is done.

@@ -45,6 +45,10 @@ public:
                    const std::string& noLabel, std::function<void(bool yes)> onAnswer);
     void showAlert(const std::string& title, const std::string& text, const std::string& buttonLabel,
                    std::function<void()> onClose);
+    // A question with its own buttons (first to last), which Back closes without
+    // choosing any: `onAnswer` gets the label of the button chosen, or "" on Back.
+    void showChoice(const std::string& title, const std::string& text, std::vector<std::string> labels,
+                    std::function<void(const std::string& label)> onAnswer);
 
     bool isOpen() const { return current_.has_value(); }
     std::string currentTitle() const { return current_ ? current_->title : std::string(); }
@@ -57,7 +61,7 @@ public:
     Node* button(size_t index) const { return index < buttons_.size() ? buttons_[index] : nullptr; }
     // Answers the open dialog as a tap on button `index` would.
     void press(size_t index);
-    // Answers as Back does: "no", or closing an alert.
+    // Answers as Back does: "no", closing an alert, or closing a choice unanswered.
     void dismiss();
 
     void onAddedToStage() override;
@@ -67,7 +71,7 @@ private:
     struct Request {
         std::string title, text;
         std::vector<std::string> buttons;
-        size_t backIndex = 0;                   // the button Back stands for
+        size_t backIndex = 0;                   // the button Back stands for (none past the last)
         std::function<void(size_t)> onAnswer;  // gets the button's index
     };
 
