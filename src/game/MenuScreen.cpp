@@ -558,16 +558,12 @@ void MenuScreen::playGame() {
     const SubTabInfo* sub = subTabInfo(_currentSubTab);
     if (!sub) return;
     if (sub->notifiesOnPlay) CommonMethods::fun.showOneSignalNotify();
-    // The mode a skipped training leads to; only Play changes it.
-    auto* root = dynamic_cast<EngineRoot*>(parent());
-    auto park = [root](const std::string& mode) {
-        if (!root) return;
-        if (TrainingGameScreen* training = root->training()) training->parkedMode = mode;
-    };
-    park("");
+    // The mode a skipped training leads to; only Play changes it, also while
+    // no training screen exists.
+    TrainingGameScreen::GO_DIRECT_SKIP_PAGE.clear();
     if (UserData::key.SKIP_TRAIN == 0) {
+        TrainingGameScreen::GO_DIRECT_SKIP_PAGE = sub->mode;
         communicatorEvent(EventName::GO_TRAINING_SCREEN);
-        park(sub->mode);
     } else {
         communicatorEvent(sub->mode);
     }
