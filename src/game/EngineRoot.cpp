@@ -99,7 +99,9 @@ void EngineRoot::loadAssetManager() {
     Clock* c = clock();
     if (!c) return;
     c->add(std::make_unique<LoadDriver>([this] {
-               onProgress(assets_->loadStep());
+               // Headless runs keep virtual time: a fixed share of the folder per
+               // frame, so a script sees the same frames on any machine.
+               onProgress(app_.options().headless ? assets_->loadFiles(24) : assets_->loadStep());
                return !loaded_;
            }),
            {lifeToken()}, this);

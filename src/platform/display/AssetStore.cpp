@@ -43,6 +43,14 @@ double AssetStore::loadStep(int budgetMs) {
     return progress();
 }
 
+double AssetStore::loadFiles(size_t count) {
+    for (size_t i = 0; i < count && next_ < queue_.size(); ++i) {
+        loadOne(queue_[next_].file);
+        ++next_;
+    }
+    return progress();
+}
+
 void AssetStore::loadAll() {
     while (loading()) loadStep(1000);
 }

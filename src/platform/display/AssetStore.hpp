@@ -31,6 +31,9 @@ public:
     // Loads queued files for about `budgetMs` of real time (at least one file);
     // returns the progress ratio 0..1. Reaches 1 exactly once all are loaded.
     double loadStep(int budgetMs = 12);
+    // Loads exactly `count` queued files (fewer at the end): the same steps on
+    // every machine, for runs on a virtual clock.
+    double loadFiles(size_t count);
     void loadAll();
     double progress() const;
     bool loading() const { return next_ < queue_.size(); }
