@@ -19,7 +19,7 @@ namespace {
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kSeasonsPerMode = 150;
 #else
-constexpr int kSeasonsPerMode = 800;
+constexpr int kSeasonsPerMode = 2000;
 #endif
 
 // The first broken rule of the points table, "" when it holds. Written apart
