@@ -33,6 +33,7 @@
 #include "game/basescreen/CareerUpdate.hpp"
 #include "game/basescreen/Screen.hpp"
 #include "game/pitch/Pitch.hpp"
+#include "game/util/PitchNodes.hpp"
 
 namespace pv {
 class Application;
@@ -101,27 +102,27 @@ public:
     const pitch::Pitch& pitchCore() const { return *pitch_; }
     const pitch::Scorecard& scorecard() const { return pitch_->scorecard(); }
     int tickMs() const { return tickMs_; }
-    Ball* ballNode() const { return _ball; }
-    Batsman* batsmanNode() const { return _batsman; }
-    CustomFrameClip* fielderNode() const { return _catcher; }
-    CustomQuad* zoneNode(int index) const;
-    CustomQuad* stumpsNode() const { return _stickQuad; }
-    CustomFrameClip* stumpsClip() const { return _stickAni; }
-    CustomQuad* tapArea() const { return _batsmanLeftTab; }
-    TimingDial* dial() const { return _timingDial; }
-    RadialImage* powerFill() const { return _powerFill; }
-    Node* powerMeter() const { return _powerMeter; }
-    CustomQuad* powerGlow() const { return _powerGlow; }
+    Ball* ballNode() const { return nodes_.ball; }
+    Batsman* batsmanNode() const { return nodes_.batsman; }
+    CustomFrameClip* fielderNode() const { return nodes_.fielder; }
+    CustomQuad* zoneNode(int index) const { return nodes_.zone(index); }
+    CustomQuad* stumpsNode() const { return nodes_.stumpsBox; }
+    CustomFrameClip* stumpsClip() const { return nodes_.stumpsClip; }
+    CustomQuad* tapArea() const { return nodes_.tapArea; }
+    TimingDial* dial() const { return nodes_.dial; }
+    RadialImage* powerFill() const { return nodes_.powerFill; }
+    Node* powerMeter() const { return nodes_.powerMeter; }
+    CustomQuad* powerGlow() const { return nodes_.powerGlow; }
     CustomSprite* reviewPanel() const { return _reviewPanel; }
     CustomButton* reviewButton(const std::string& name) const;
     CustomQuad* darkLayer() const { return _darkBg; }
     CustomTextField* pauseText() const { return _pauseTxt; }
     CustomToggleButton* pauseButton() const { return _pauseBtn; }
     CustomToggleButton* muteButton() const { return _muteBtn; }
-    CustomFrameClip* countdownClip() const { return _startCntAni; }
+    CustomFrameClip* countdownClip() const { return nodes_.countdown; }
     CustomImage* tiePicture() const { return _tieImg; }
     CustomImage* superBallPicture() const { return _superBallImg; }
-    CustomImage* sign(int zone) const;
+    CustomImage* sign(int zone) const { return nodes_.sign(zone); }
     CustomFrameClip* milestoneClip() const { return _centuryAni; }
     CustomTextField* milestoneText() const { return _centuryTxt; }
     BaseChaseScreen* chaseScreen() const { return _chaseScreen; }
@@ -250,7 +251,6 @@ private:
     void stopCelebration();
     void setTick(bool wanted);
     void applyTick();
-    void setBattingInput(bool on);
     void clearSuperBall();
 
     // ---- input ----
@@ -269,25 +269,11 @@ private:
     void starHudVisible(bool v);
 
     // ---- nodes ----
-    CustomImage* _bgImg = nullptr;
-    CustomQuad* _powerGlow = nullptr;
+    PitchNodes nodes_;  // the drawn pitch, shared with the training
     CustomFrameClip* _centuryAni = nullptr;
     CustomTextField* _centuryTxt = nullptr;
-    CustomFrameClip* _stickAni = nullptr;
-    CustomQuad* _stickQuad = nullptr;
-    CustomFrameClip* _catcher = nullptr;
-    Batsman* _batsman = nullptr;
-    std::vector<CustomImage*> _signs;  // by zone index
-    std::vector<CustomQuad*> _runZones;
-    CustomFrameClip* _startCntAni = nullptr;
-    CustomFrameClip* _outAni = nullptr;
-    Ball* _ball = nullptr;
     CustomImage* _superBallImg = nullptr;
     CustomImage* _tieImg = nullptr;
-    CustomQuad* _batsmanLeftTab = nullptr;
-    Node* _powerMeter = nullptr;
-    RadialImage* _powerFill = nullptr;
-    TimingDial* _timingDial = nullptr;
     CupAnimation* _cupAnimation = nullptr;
     CustomSprite* _reviewPanel = nullptr;
     CustomImage* _reviewBg = nullptr;

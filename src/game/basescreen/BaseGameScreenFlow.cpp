@@ -22,15 +22,6 @@ namespace pv::game {
 namespace {
 constexpr double kEffectVolume = 0.5;
 constexpr int kMusicRepeats = 2147483647;
-constexpr uint32_t kWhite = 0xFFFFFF, kYellow = 0xFFFF00;
-
-uint32_t lerpColour(uint32_t a, uint32_t b, double t) {
-    auto ch = [&](int shift) {
-        const double x = double((a >> shift) & 0xFF), y = double((b >> shift) & 0xFF);
-        return uint32_t(std::lround(x + (y - x) * t)) << shift;
-    };
-    return ch(16) | ch(8) | ch(0);
-}
 
 void effect(const char* sound) { SoundManager::key.playTempSnd(sound, kEffectVolume); }
 }  // namespace
@@ -43,7 +34,7 @@ void BaseGameScreen::onShow() {
     state_ = MatchState::Waiting;
     pitch_->setExpertLevel(_isExpertLevel);
     pitch_->startMatch();
-    _startCntAni->setVisible(false);
+    nodes_.countdown->setVisible(false);
     k.isGameRunning = true;
     stopCelebration();
     _totalStarCollected = 0;
@@ -60,15 +51,15 @@ void BaseGameScreen::onShow() {
     attachShowListeners();
     services::AdLeader::ad.requestRewardVideo();
 
-    _powerMeter->setVisible(_isExpertLevel);
-    _powerGlow->setVisible(_isExpertLevel);
+    nodes_.powerMeter->setVisible(_isExpertLevel);
+    nodes_.powerGlow->setVisible(_isExpertLevel);
     clearSuperBall();
-    for (CustomImage* s : _signs) {
+    for (CustomImage* s : nodes_.signs) {
         s->cancelTweens();
         s->setScale(1);
-        s->setColor(kWhite);
+        s->setColor(PitchNodes::kWhite);
     }
-    setBattingInput(false);
+    nodes_.setBattingInput(false);
 
     gameCalculation();
     pitch_->batsman().setColor(_teamShirtColor);
@@ -92,9 +83,9 @@ void BaseGameScreen::onHide() {
     applyTick();
     countdownGroup_.cancelAll();
     pitch_->stop();
-    for (CustomFrameClip* c : {_scoreBoardAni, _outAni, _stickAni, _catcher}) c->stop();
+    nodes_.stopAnimations();
+    _scoreBoardAni->stop();
     _scoreBoardAni->setVisible(false);
-    _outAni->setVisible(false);
     _cupAnimation->stop();
     SoundManager::key.stopBgSnd();
     // A pause silenced the sound; the menu must not stay silent (unless the
@@ -115,16 +106,11 @@ void BaseGameScreen::clearSuperBall() {
     _tieImg->cancelTweens();
     _tieImg->setVisible(false);
     _superBallImg->setVisible(false);
-    for (int z = 0; z < int(_signs.size()); ++z) _signs[size_t(z)]->setVisible(z < pitch::zone::win);
+    for (int z = 0; z < int(nodes_.signs.size()); ++z) nodes_.signs[size_t(z)]->setVisible(z < pitch::zone::win);
     for (Node* n : {static_cast<Node*>(_needBg), static_cast<Node*>(_needRuns), static_cast<Node*>(_needBalls),
                     static_cast<Node*>(_needWicket)})
         n->setVisible(true);
     pitch_->setSuperBallZones(false);
-}
-
-void BaseGameScreen::setBattingInput(bool on) {
-    _batsmanLeftTab->setTouchable(on);
-    _timingDial->setTouchable(on);
 }
 
 // ---------------------------------------------------------------- time
@@ -144,14 +130,7 @@ void BaseGameScreen::applyTick() {
 }
 
 void BaseGameScreen::onTick() {
-    try {
-        pitch_->tick();
-    } catch (const pitch::BallPauseError&) {
-        // No delivery reaches such a speed; should one, it ends where it is.
-        pitch_->ball().setPosition(pitch::Pitch::kFieldRight + 20, pitch_->ball().y());
-        pitch_->removeBall();
-    }
-    _ball->afterTick();
+    nodes_.tick(*pitch_);
     handlePitchEvents();
     syncNodes();
 }
@@ -184,11 +163,11 @@ void BaseGameScreen::restartCountdown(bool pop, bool superBall) {
 }
 
 void BaseGameScreen::popCountdown(size_t frame, bool pop) {
-    _startCntAni->cancelTweens();
-    _startCntAni->setCurrentFrame(frame);
-    _startCntAni->setVisible(true);
-    _startCntAni->setScale(pop ? 0 : 1);
-    if (pop) _startCntAni->tween(0.5, ease::linear, {showing()}).scaleTo(1);
+    nodes_.countdown->cancelTweens();
+    nodes_.countdown->setCurrentFrame(frame);
+    nodes_.countdown->setVisible(true);
+    nodes_.countdown->setScale(pop ? 0 : 1);
+    if (pop) nodes_.countdown->tween(0.5, ease::linear, {showing()}).scaleTo(1);
 }
 
 void BaseGameScreen::onCountdownStep() {
@@ -197,10 +176,10 @@ void BaseGameScreen::onCountdownStep() {
         popCountdown(size_t(countdownStep_), true);
         return;
     }
-    _startCntAni->cancelTweens();
-    _startCntAni->setVisible(false);
+    nodes_.countdown->cancelTweens();
+    nodes_.countdown->setVisible(false);
     _superBallImg->setVisible(false);
-    setBattingInput(true);
+    nodes_.setBattingInput(true);
     pitch_->startStance();
     state_ = MatchState::Batting;
     addBallOne();
@@ -225,54 +204,37 @@ void BaseGameScreen::removeBall() {
 
 void BaseGameScreen::handlePitchEvents() {
     using T = pitch::PitchEventType;
-    for (auto events = pitch_->takeEvents(); !events.empty(); events = pitch_->takeEvents()) {
-        for (const pitch::PitchEvent& e : events) {
-            switch (e.type) {
-                case T::BallReleased:
-                case T::BatsmanOut:
-                case T::Fifty:
-                case T::Hundred:
-                    break;
-                case T::Hit: effect("hit"); break;
-                case T::TrailStarted: _ball->startTrail(); break;
-                case T::Bowled:
-                    _stickAni->setCurrentFrame(0);
-                    _stickAni->play();
-                    effect("wicket");
-                    _outAni->setCurrentFrame(0);
-                    _outAni->setVisible(true);
-                    _outAni->play();
-                    break;
-                case T::Caught:
-                    _catcher->setCurrentFrame(0);
-                    _catcher->play();
-                    effect("wicket");
-                    break;
-                case T::ZoneReached:
-                    if (e.zone == pitch::zone::six) effect("six");
-                    playSign(e.zone);
-                    if (!_isSuperBall) playRunsCallout(e.value);
-                    break;
-                case T::Result: currentBallResult(e.value); break;
-                case T::DeliveryEnded: onDeliveryEnded(e.milestone); break;
-            }
+    PitchNodes::drainEvents(*pitch_, [this](const pitch::PitchEvent& e) {
+        switch (e.type) {
+            case T::BallReleased:
+            case T::BatsmanOut:
+            case T::Fifty:
+            case T::Hundred:
+                break;
+            case T::Hit: effect("hit"); break;
+            case T::TrailStarted: nodes_.ball->startTrail(); break;
+            case T::Bowled:
+                nodes_.playBowled();
+                effect("wicket");
+                break;
+            case T::Caught:
+                nodes_.playCaught();
+                effect("wicket");
+                break;
+            case T::ZoneReached:
+                if (e.zone == pitch::zone::six) effect("six");
+                playSign(e.zone);
+                if (!_isSuperBall) playRunsCallout(e.value);
+                break;
+            case T::Result: currentBallResult(e.value); break;
+            case T::DeliveryEnded: onDeliveryEnded(e.milestone); break;
         }
-    }
+    });
 }
 
 void BaseGameScreen::playSign(int zone) {
-    CustomImage* s = sign(zone);
-    if (!s) return;
-    s->cancelTweens();
-    s->setScale(1);
-    s->setColor(kWhite);
-    // Six runs of 0.2 s, each the other way: it ends as it began.
-    Tween& t = s->tween(0.2, ease::linear, {showing()}).repeat(5).reverse();
-    if (zone == pitch::zone::win || zone == pitch::zone::loss) {
-        t.scaleTo(0.8).animate(0, 1, [s](double v) { s->setColor(lerpColour(kWhite, kYellow, v)); });
-    } else {
-        t.to(TweenProp::ScaleX, -1);
-    }
+    if (zone == pitch::zone::win || zone == pitch::zone::loss) nodes_.pulseSign(zone, showing());
+    else nodes_.flipSign(zone, showing());
 }
 
 void BaseGameScreen::playRunsCallout(int runs) {
@@ -350,7 +312,7 @@ void BaseGameScreen::continueInnings() {
 void BaseGameScreen::startSuperBall() {
     state_ = MatchState::SuperBall;
     pitch_->ball().updateColor(false);
-    setBattingInput(false);
+    nodes_.setBattingInput(false);
     _tieImg->cancelTweens();
     _tieImg->setScale(1);
     _tieImg->setPivot(0, 0);
@@ -366,7 +328,7 @@ void BaseGameScreen::startSuperBall() {
 
 void BaseGameScreen::announceSuperBall() {
     _superBallImg->setVisible(true);
-    for (int z = 0; z < int(_signs.size()); ++z) _signs[size_t(z)]->setVisible(z >= pitch::zone::win);
+    for (int z = 0; z < int(nodes_.signs.size()); ++z) nodes_.signs[size_t(z)]->setVisible(z >= pitch::zone::win);
     for (Node* n : {static_cast<Node*>(_needBg), static_cast<Node*>(_needRuns), static_cast<Node*>(_needBalls),
                     static_cast<Node*>(_needWicket)})
         n->setVisible(false);
@@ -380,7 +342,7 @@ void BaseGameScreen::announceSuperBall() {
 void BaseGameScreen::gameCompleted() {
     setTick(false);
     pitch_->restBatsman();
-    setBattingInput(false);
+    nodes_.setBattingInput(false);
     if (_wicketCnt >= _totalWicket && _videoAvailable && !isMultiPlayer) {
         state_ = MatchState::ReviewOffered;
         starHudVisible(true);

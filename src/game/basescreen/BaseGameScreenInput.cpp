@@ -45,9 +45,9 @@ void BaseGameScreen::attachShowListeners() {
     on(_darkBg, "touch", [this](Event& e) { onDarkTouch(e); });
     on(_skipBtn, "triggered", [this](Event&) { onReviewButton("tSkipBtn"); });
     on(_continueBtn, "triggered", [this](Event&) { onReviewButton("tContinueBtn"); });
-    on(_batsmanLeftTab, "touch", [this](Event& e) { onTapArea(e); });
-    on(_timingDial, "touch", [this](Event& e) { onTapArea(e); });
-    on(_powerMeter, "touch", [this](Event& e) { onMeter(e); });
+    on(nodes_.tapArea, "touch", [this](Event& e) { onTapArea(e); });
+    on(nodes_.dial, "touch", [this](Event& e) { onTapArea(e); });
+    on(nodes_.powerMeter, "touch", [this](Event& e) { onMeter(e); });
     on(_pauseBtn, "triggered", [this](Event&) {
         pauseGame();
         services::GAtrack::track.setEvent("GamePage.pauseBtn", "Button");
@@ -72,16 +72,12 @@ void BaseGameScreen::swing() {
 }
 
 void BaseGameScreen::onTapArea(Event& e) {
-    if (!e.touch || e.touch->phase != TouchPhase::Ended) return;
-    // The tap area and the dial take touches only while the batsman may play.
-    if (!_batsmanLeftTab->touchable()) return;
-    swing();
+    nodes_.battingTouch(*pitch_, e);
+    syncNodes();
 }
 
 void BaseGameScreen::onMeter(Event& e) {
-    if (!e.touch) return;
-    if (e.touch->phase == TouchPhase::Began) pitch_->powerBegan();
-    else if (e.touch->phase == TouchPhase::Ended) pitch_->powerEnded();
+    PitchNodes::meterTouch(*pitch_, e);
     syncNodes();
 }
 
@@ -93,8 +89,8 @@ bool BaseGameScreen::keysPlay() const {
 void BaseGameScreen::onKeyDown(Event& e) {
     if (!keysPlay()) return;
     if (isSwingKey(e.keyCode)) {
-        if (_batsmanLeftTab->touchable()) swing();
-    } else if (isPowerKey(e.keyCode) && _powerMeter->visible()) {
+        if (nodes_.tapArea->touchable()) swing();
+    } else if (isPowerKey(e.keyCode) && nodes_.powerMeter->visible()) {
         pitch_->powerBegan();
         syncNodes();
     }
@@ -102,7 +98,7 @@ void BaseGameScreen::onKeyDown(Event& e) {
 
 void BaseGameScreen::onKeyUp(Event& e) {
     // A release always counts: a key let go under the dark layer must not keep charging.
-    if (isPowerKey(e.keyCode) && _powerMeter->visible()) {
+    if (isPowerKey(e.keyCode) && nodes_.powerMeter->visible()) {
         pitch_->powerEnded();
         syncNodes();
     }
