@@ -233,3 +233,19 @@ TEST(DisplayEvents, BubblingStopsAndSurvivesRemovalInAListener) {
     st.broadcast("UPDATE_STARS");
     EXPECT_EQ(n, 1);
 }
+
+TEST(DisplayScale9, StretchedSlicesLeaveNoGapAtFractionalPositions) {
+    auto app = headlessApp(400, 100);
+    auto tex = *Texture::solid(app->renderer(), 65, 44, 0xFFFFFFFF);
+    tex.setScale9Grid(Rect{30, 0, 5, 44});
+    auto* img = app->stage().make<Image>(tex);
+    img->setPosition(10.3, 10);
+    img->setWidth(231.7);
+    pixelAt(*app, 0, 0);  // renders
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(app->renderer(), &w, &h);
+    std::vector<uint8_t> row(w * 4);
+    SDL_Rect r{0, 30, w, 1};
+    SDL_RenderReadPixels(app->renderer(), &r, SDL_PIXELFORMAT_RGBA32, row.data(), w * 4);
+    for (int x = 12; x < 238; ++x) EXPECT_GT(row[x * 4], 200) << "a dark column at x " << x;
+}

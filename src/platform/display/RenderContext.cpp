@@ -18,7 +18,13 @@ SDL_Color modulate(uint32_t argb, uint32_t tint, double alpha) {
 }  // namespace
 
 RenderContext::RenderContext(SDL_Renderer* r, double unitToPixelX, double unitToPixelY)
-    : renderer_(r), sx_(unitToPixelX), sy_(unitToPixelY) {}
+    : renderer_(r), sx_(unitToPixelX), sy_(unitToPixelY) {
+    // SDL's software rasteriser leaves a pixel column open between triangles
+    // that share an edge at a fractional position (the slices of a scale-9
+    // picture); on whole pixels they meet. GPUs need no help.
+    SDL_RendererInfo info;
+    snap_ = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 void RenderContext::drawQuad(const Texture* tex, const Rect& src, const Rect& dst, const Matrix& m,
                              uint32_t rgb, double alpha, bool blend) {
@@ -54,7 +60,12 @@ void RenderContext::drawMesh(const Texture* tex, const std::vector<MeshVertex>& 
     std::vector<SDL_Vertex> out(verts.size());
     for (size_t i = 0; i < verts.size(); ++i) {
         Vec2 p = m.apply(verts[i].pos);
-        out[i].position = {static_cast<float>(p.x * sx_), static_cast<float>(p.y * sy_)};
+        double px = p.x * sx_, py = p.y * sy_;
+        if (snap_) {
+            px = std::round(px);
+            py = std::round(py);
+        }
+        out[i].position = {static_cast<float>(px), static_cast<float>(py)};
         out[i].color = modulate(verts[i].argb, rgb, alpha);
         out[i].tex_coord = {static_cast<float>(verts[i].uv.x), static_cast<float>(verts[i].uv.y)};
     }

@@ -46,6 +46,7 @@ private:
     void applyClip();
     SDL_Renderer* renderer_;
     double sx_, sy_;
+    bool snap_ = false;
     std::vector<Rect> clips_;
     int drawCalls_ = 0;
 };
