@@ -6,6 +6,7 @@
 #include "platform/display/AssetStore.hpp"
 #include "platform/display/Image.hpp"
 #include "platform/runtime/Application.hpp"
+#include "BuildPaths.hpp"
 
 using namespace pv;
 

@@ -13,6 +13,7 @@
 #include "game/ScreenHost.hpp"
 #include "game/basescreen/BaseGameScreen.hpp"
 #include "platform/runtime/Application.hpp"
+#include "BuildPaths.hpp"
 
 namespace {
 

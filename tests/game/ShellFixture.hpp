@@ -12,6 +12,7 @@
 #include "game/data/UserData.hpp"
 #include "game/util/SoundManager.hpp"
 #include "platform/runtime/Application.hpp"
+#include "BuildPaths.hpp"
 
 namespace pv::game::test {
 

@@ -12,6 +12,7 @@
 #include "game/remoting/RemoteMethods.hpp"
 #include "match_support.hpp"
 #include "platform/net/HttpClient.hpp"
+#include "BuildPaths.hpp"
 
 using namespace pv;
 using namespace pv::game;

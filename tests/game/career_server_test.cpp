@@ -16,6 +16,7 @@
 #include "game/remoting/Gateway.hpp"
 #include "game/remoting/RemoteConnectionService.hpp"
 #include "game/remoting/RemoteMethods.hpp"
+#include "BuildPaths.hpp"
 
 using namespace pv::game;
 using nlohmann::json;

@@ -13,6 +13,7 @@
 #include "ServerProcess.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/amf/Remoting.hpp"
+#include "BuildPaths.hpp"
 
 using namespace pv;
 using amf::Value;

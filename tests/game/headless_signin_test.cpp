@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/store/KeyValueStore.hpp"
+#include "BuildPaths.hpp"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

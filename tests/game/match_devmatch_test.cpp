@@ -12,6 +12,7 @@
 #include "match_support.hpp"
 #include "game/MenuScreen.hpp"
 #include "game/basescreen/DevMatchHost.hpp"
+#include "BuildPaths.hpp"
 
 using namespace pv;
 using namespace pv::game;

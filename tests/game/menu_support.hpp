@@ -33,6 +33,7 @@
 #include "../support/TempDir.hpp"
 #include "OverlayHost.hpp"
 #include "ServiceDoubles.hpp"
+#include "BuildPaths.hpp"
 
 namespace pv::game::test {
 

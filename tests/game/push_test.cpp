@@ -23,6 +23,7 @@
 #include "platform/runtime/Application.hpp"
 #include "platform/ui/Dialogs.hpp"
 #include "../support/TempDir.hpp"
+#include "BuildPaths.hpp"
 
 using namespace pv;
 using namespace pv::game;

@@ -27,6 +27,7 @@
 #include "platform/net/HttpClient.hpp"
 #include "platform/net/MiniHttpServer.hpp"
 #include "platform/runtime/Application.hpp"
+#include "BuildPaths.hpp"
 
 using namespace pv;
 using namespace pv::game;

@@ -13,6 +13,7 @@
 #include "game/util/SoundManager.hpp"
 #include "platform/audio/Mixer.hpp"
 #include "platform/display/AssetStore.hpp"
+#include "BuildPaths.hpp"
 
 using namespace pv;
 using namespace pv::game;

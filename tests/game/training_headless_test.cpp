@@ -12,6 +12,7 @@
 #include "game/services/GGames.hpp"
 #include "game/services/social/LocalSocialNetwork.hpp"
 #include "training_support.hpp"
+#include "BuildPaths.hpp"
 
 using namespace pv;
 using namespace pv::game;

@@ -15,6 +15,7 @@
 #include "platform/runtime/Application.hpp"
 #include "platform/ui/Dialogs.hpp"
 #include "platform/ui/LocalNotifications.hpp"
+#include "BuildPaths.hpp"
 
 namespace pv {
 namespace {

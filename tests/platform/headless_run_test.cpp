@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include <nlohmann/json.hpp>
+#include "BuildPaths.hpp"
 
 namespace fs = std::filesystem;
 

@@ -12,6 +12,7 @@
 #include "platform/display/TextField.hpp"
 #include "platform/display/TextLayout.hpp"
 #include "platform/display/TextMarkup.hpp"
+#include "BuildPaths.hpp"
 
 namespace pv {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include "BuildPaths.hpp"
 
 namespace pv {
 
