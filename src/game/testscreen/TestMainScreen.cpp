@@ -1,6 +1,6 @@
 #include "game/testscreen/TestMainScreen.hpp"
 
-#include "game/basescreen/PendingPage.hpp"
+#include "game/testscreen/GameScreen.hpp"
 #include "game/testscreen/SelectScreen.hpp"
 #include "game/testscreen/data/TestMatchData.hpp"
 
@@ -12,7 +12,7 @@ void TestMainScreen::setDynamicData(const std::string& data) { TestMatchData::ke
 
 void TestMainScreen::setScreen() {
     _selectScreen = addPage(std::make_unique<SelectScreen>());
-    _gameScreen = addPage(pendingGameScreen("Test Match"));
+    _gameScreen = addPage(std::make_unique<GameScreen>());
 }
 
 void TestMainScreen::showFirstPage() {
