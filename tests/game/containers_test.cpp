@@ -58,13 +58,6 @@ const NavCase kNavCases[] = {
 
 class ContainerNavigation : public MenuRun, public ::testing::WithParamInterface<NavCase> {
 protected:
-    void TearDown() override {
-        MenuRun::TearDown();
-        kro19screen::KRO19Data::resetForTests();
-        kro18screen::KRO18Data::resetForTests();
-        qv19screen::QV19Data::resetForTests();
-        testscreen::TestMatchData::resetForTests();
-    }
     BaseMainScreen* container(const std::string& open) {
         if (open == "kro19go") return root()->kro19();
         if (open == "kro18go") return root()->kro18();

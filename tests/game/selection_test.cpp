@@ -18,13 +18,6 @@ namespace {
 
 class Selection : public MenuRun {
 protected:
-    void TearDown() override {
-        MenuRun::TearDown();
-        kro19screen::KRO19Data::resetForTests();
-        kro18screen::KRO18Data::resetForTests();
-        qv19screen::QV19Data::resetForTests();
-        testscreen::TestMatchData::resetForTests();
-    }
     // A fresh data folder with the training skipped, the menu up.
     void startSkipped() {
         start([] { UserData::key.SKIP_TRAIN = 1; });
