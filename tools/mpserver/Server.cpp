@@ -201,6 +201,7 @@ void Server::onLogin(Session& s, const WireMessage& m) {
     store_.player(m.user);
     answer.ok = true;
     reply(s, answer);
+    tableAction(s);  // the list comes unasked after each login
 }
 
 void Server::userGone(const std::string& user) {
