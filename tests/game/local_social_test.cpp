@@ -2,6 +2,7 @@
 // share sheets, and sign-in through them on a headless game.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include "game/services/social/SocialSheet.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "game/util/ToastLumo.hpp"
+#include "platform/net/SignedToken.hpp"
 #include "../support/TempDir.hpp"
 
 using namespace pv;
@@ -155,7 +157,14 @@ TEST_F(LocalSocial, FirstSignInMakesTheProfileAndATokenForTheRunOnly) {
 
     // The token lives in memory: no file of the data folder holds it.
     const std::string token = net->accessToken();
-    ASSERT_EQ(token.size(), 32u);
+    // Signed for the id signed in, under the development secret of the run.
+    ASSERT_FALSE(token.empty());
+    EXPECT_EQ(pv::checkSignedToken(app->options().setting("social-secret"), UserData::key.FB_ID, token,
+                                   static_cast<int64_t>(std::time(nullptr))),
+              pv::TokenCheck::Valid);
+    EXPECT_EQ(pv::checkSignedToken("another secret", UserData::key.FB_ID, token,
+                                   static_cast<int64_t>(std::time(nullptr))),
+              pv::TokenCheck::BadSignature);
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
         if (!entry.is_regular_file()) continue;
         EXPECT_EQ(pv::test::readBytes(entry.path()).find(token), std::string::npos) << entry.path();

@@ -18,9 +18,12 @@ const std::map<std::string, std::string>& Options::settingDefaults() {
         // Desktop stand-ins of the outside services.
         {"push-dir", ""},                    {"analytics-log", "off"},
         {"rewarded-video", "off"},
+        {"social-secret", PV_SOCIAL_SECRET},
     };
     return defaults;
 }
+
+bool Options::isSecretSetting(const std::string& name) { return name == "social-secret"; }
 
 bool Options::hasFlag(const std::string& f) const {
     return std::find(flags.begin(), flags.end(), f) != flags.end();
@@ -38,7 +41,8 @@ std::string Options::usage() {
         "usage: pitchvale [--headless] [--screen WxH] [--data-dir DIR] [--seed N]\n"
         "                 [--script FILE] [--out DIR] [--strict-assets] [--assets DIR]\n"
         "                 [--FLAG ...]";
-    for (auto& [k, v] : settingDefaults()) s += "\n                 [--" + k + " VALUE]   (default " + v + ")";
+    for (auto& [k, v] : settingDefaults())
+        s += "\n                 [--" + k + " VALUE]   (default " + (isSecretSetting(k) ? "not shown" : v) + ")";
     return s + "\n";
 }
 

@@ -32,6 +32,8 @@ struct Options {
     static std::string usage();
     // The names every build knows, with their build defaults.
     static const std::map<std::string, std::string>& settingDefaults();
+    // Settings whose values are never printed (usage, logs).
+    static bool isSecretSetting(const std::string& name);
 };
 
 }  // namespace pv
