@@ -122,16 +122,20 @@ protected:
         return done();
     }
     bool untilState(BaseGameScreen::MatchState s, double limit = 30) {
-        return until([&] { return match->state() == s; }, limit);
+        return until([&] { return liveScreen().state() == s; }, limit);
     }
     bool untilBall(double limit = 30) {
-        return until([&] { return match->pitchCore().deliveryInPlay() && match->pitchCore().ball().visible(); },
-                     limit);
+        return until([&] { return livePitch().deliveryInPlay() && livePitch().ball().visible(); }, limit);
     }
+
+    // The match screen the helpers play on (a fixture with a mode's own screen
+    // points these at it).
+    virtual BaseGameScreen& liveScreen() { return *match; }
+    virtual pitch::Pitch& livePitch() { return match->core(); }
 
     // Puts the ball in play where the next tick gives `o`.
     void force(Outcome o) {
-        pitch::Pitch& p = match->core();
+        pitch::Pitch& p = livePitch();
         pitch::Ball& b = p.ball();
         const double H = p.config().stageHeight;
         b.gravity = 0;
@@ -166,7 +170,7 @@ protected:
     bool play(Outcome o) {
         if (!untilBall()) return false;
         force(o);
-        return until([&] { return !match->pitchCore().deliveryInPlay(); }, 10);
+        return until([&] { return !livePitch().deliveryInPlay(); }, 10);
     }
     size_t toasts() const { return ToastLumo::instance.shownCount(); }
     std::string lastToast() const { return ToastLumo::instance.text(); }
