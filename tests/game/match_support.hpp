@@ -27,7 +27,11 @@ namespace pv::game::test {
 class MatchHost : public CustomSprite, public ScreenHost {
 public:
     void communicatorEvent(const std::string& eventStr) override { events.push_back(eventStr); }
-    void storeToSO(const std::string& key, const nlohmann::json& value) override { stored.emplace_back(key, value); }
+    void storeToSO(const std::string& key, const nlohmann::json& value) override {
+        stored.emplace_back(key, value);
+        if (auto* root = forwardStores ? hostOf(*this) : nullptr) root->storeToSO(key, value);
+    }
+    bool forwardStores = false;  // also into the game's local store
     std::vector<std::string> events;
     std::vector<std::pair<std::string, nlohmann::json>> stored;
 };
@@ -87,6 +91,10 @@ class MatchShell : public Shell {
 protected:
     void startMatchShell() {
         Shell::start();
+        attachMatchServices();
+    }
+    // The scripted services and the container on the running game (again after a restart).
+    void attachMatchServices() {
         services::AdLeader::ad.release();
         services::AdLeader::ad.setService(std::make_unique<pv::test::ScriptedAds>(ads), "ads", "token");
         services::AdLeader::ad.init(app->stage());

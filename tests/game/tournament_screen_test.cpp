@@ -199,6 +199,34 @@ TEST_F(TournamentScreen, AMatchLeftHalfWayIsPlayedAgainAfterBackAndAfterARestart
     EXPECT_EQ(screen->tournamentMessage(), "Play & Win The Next Group Match.\nAll the best!");
 }
 
+TEST_F(TournamentScreen, AGameClosedInTheMiddleOfAMatchOpensOnTheSameMatch) {
+    auto& r = KRO19Data::key;
+    r.currentTeamId = 6;
+    r.currentOppId = 3;
+    r.selectedOver = 10;
+    r.selectedLevel = 2;
+    host->forwardStores = true;
+    addScreen<kro19screen::GameScreen>();
+    screen->setVisible(true);
+    const int target = screen->targetScore();
+    tap(*app, *screen->chaseScreen());
+    ASSERT_TRUE(play(Outcome::Two));
+
+    // Nothing of the run survives in memory: the local store brings it back at start-up.
+    KRO19Data::resetForTests();
+    restart();
+    attachMatchServices();
+    EXPECT_EQ(r.currentTeamId, 6);
+    EXPECT_EQ(r.interruptOppId, 3);
+    EXPECT_EQ(r.interruptTargetScore, uint32_t(target));
+    chooseOpponent(r);
+    addScreen<kro19screen::GameScreen>();
+    screen->setVisible(true);
+    EXPECT_EQ(screen->targetScore(), target);
+    EXPECT_EQ(screen->team2Logo(), "kro_teams/team_logo_3");
+    EXPECT_EQ(screen->stageText(), "League M-1");
+}
+
 TEST_F(TournamentScreen, HidingOrShowingWithoutATeamKeepsTheKit) {
     addScreen<kro19screen::GameScreen>();
     auto& r = KRO19Data::key;
