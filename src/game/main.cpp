@@ -3,6 +3,7 @@
 #include "game/EngineRoot.hpp"
 #include "game/PVL.hpp"
 #include "game/basescreen/DevMatchHost.hpp"
+#include "game/basescreen/MatchScriptCommands.hpp"
 #include "platform/runtime/Application.hpp"
 #include "platform/runtime/DemoScene.hpp"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
         return app.run();
     }
     pv::game::PVL game(app);
+    pv::game::installMatchScriptCommands(*game.root());
     if (options->hasFlag("dev-match")) pv::game::DevMatchHost::install(*game.root());
     return app.run();
 }

@@ -47,6 +47,21 @@ protected:
         UserData::resetForTests();
         fs::remove_all(dir);
     }
+    // The game is closed and opened again on the same data folder (the
+    // process-wide records keep what they hold, as a test sets them).
+    void restart() {
+        game.reset();
+        app.reset();
+        Options o;
+        o.headless = true;
+        o.dataDir = dir;
+        o.assetsDir = PV_SOURCE_ASSETS;
+        o.settings = settings;
+        app = std::make_unique<Application>(o);
+        game = std::make_unique<PVL>(*app);
+        for (int i = 0; i < 600 && !root()->loaded(); ++i) app->frame();
+        ASSERT_TRUE(root()->loaded());
+    }
     EngineRoot* root() { return game->root(); }
     void frames(int n) { for (int i = 0; i < n; ++i) app->frame(); }
     // Which of the root's screens show.

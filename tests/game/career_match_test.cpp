@@ -63,19 +63,6 @@ protected:
         for (int i = 0; i < max && !done(); ++i) app->frame();
         return done();
     }
-    // The game is closed and opened again on the same data folder.
-    void restart() {
-        game.reset();
-        app.reset();
-        Options o;
-        o.headless = true;
-        o.dataDir = dir;
-        o.assetsDir = PV_SOURCE_ASSETS;
-        o.settings = settings;
-        app = std::make_unique<Application>(o);
-        game = std::make_unique<PVL>(*app);
-        ASSERT_TRUE(framesUntil([&] { return root()->loaded(); }, 600));
-    }
     // Leaves the records as a fresh run has them, for the tests that follow.
     void TearDown() override {
         MatchShell::TearDown();
