@@ -140,7 +140,7 @@ json expectedReport(const pv::game::pitch::Scorecard& c, const InningsFacts& f, 
 }  // namespace
 
 TEST_F(CareerServer, PlayedInningsReachesTheServerWithAllEighteenValues) {
-    pv::test::ServerProcess server(kServer);
+    pv::test::ServerProcess server(kServer, {"--hooks"});  // its call log
     ASSERT_TRUE(server.running());
     useGateway(server.gateway());
 
@@ -212,7 +212,7 @@ TEST_F(CareerServer, ReportsWaitWhileTheServerIsDownAndArriveWhenItAnswers) {
     EXPECT_EQ(kept[1]["method"], method::updateScore);
     career.dropReplies();  // the match screen is hidden meanwhile
 
-    pv::test::ServerProcess server(kServer, {"--port", std::to_string(port)});
+    pv::test::ServerProcess server(kServer, {"--port", std::to_string(port), "--hooks"});
     ASSERT_TRUE(server.running());
     ASSERT_TRUE(readRanking());
     ASSERT_TRUE(pumpUntil([&] { return reports_.waiting() == 0; }));
@@ -240,7 +240,7 @@ TEST_F(CareerServer, ReportsKeptByAnEarlierRunGoAtStartUp) {
     // The next run: the server is up, and the outbox is read from the store.
     reports_.stop();
     EXPECT_EQ(reports_.waiting(), 0u);
-    pv::test::ServerProcess server(kServer, {"--port", std::to_string(port)});
+    pv::test::ServerProcess server(kServer, {"--port", std::to_string(port), "--hooks"});
     ASSERT_TRUE(server.running());
     useGateway(server.gateway(), kept.get<std::string>());
     EXPECT_EQ(reports_.waiting(), 1u);

@@ -82,7 +82,7 @@ protected:
         return amf::toJson(r->body);
     }
 
-    ServerProcess server_;
+    ServerProcess server_{{"--hooks"}};  // the call log is a test hook
     HttpClient client_;
 };
 
@@ -268,10 +268,17 @@ TEST_F(GameServerTest, CallLogKeepsEachArgumentsType) {
     EXPECT_EQ(last["types"][17], "string");
 }
 
-TEST_F(GameServerTest, TestHooksNeedTheirFlag) {
-    auto r = postRaw("/debug/next", {'{', '}'});
-    ASSERT_TRUE(r.has_value());
-    EXPECT_EQ(r->status, 404);
+TEST(GameServerPlain, TestHooksAndTheCallLogNeedTheirFlag) {
+    ServerProcess server;
+    ASSERT_TRUE(server.running());
+    HttpClient client;
+    auto hook = exchange(client, server.base() + "/debug/next", amf::Bytes{'{', '}'});
+    ASSERT_TRUE(hook.has_value());
+    EXPECT_EQ(hook->status, 404);
+    ASSERT_TRUE(callServer(client, server, "pitchvale.updateNewUser", {"fb_plain", "P", "p@example.com", "IN"}));
+    auto log = exchange(client, server.base() + "/debug/calls", std::nullopt);
+    ASSERT_TRUE(log.has_value());
+    EXPECT_EQ(log->status, 404);  // nobody's e-mail address is handed out
 }
 
 TEST(GameServerHooks, NullFaultLateAndDrop) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string_view>
 
 #include "game/basescreen/CareerUpdate.hpp"
+#include "game/data/LocalStore.hpp"
 #include "game/data/Unsigned.hpp"
 #include "game/data/UserData.hpp"
 #include "game/remoting/RemoteConnectionService.hpp"
@@ -44,6 +46,29 @@ bool wellFormed(const std::string& method, const std::vector<amf::Value>& args) 
 bool isEmptyToken(const Token& t) { return !t.owner_before(Token{}) && !Token{}.owner_before(t); }
 
 constexpr size_t kAnsweredKept = 20;
+
+// 128 random bits as hex: unique to one report of one player, whatever the server.
+std::string newReportKey() {
+    static std::mt19937_64 bits = [] {
+        std::random_device seed;
+        std::seed_seq seq{seed(), seed(), seed(), seed()};
+        return std::mt19937_64(seq);
+    }();
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string key;
+    for (int half = 0; half < 2; ++half) {
+        uint64_t v = bits();
+        for (int i = 0; i < 16; ++i, v >>= 4) key.push_back(kHex[v & 0xF]);
+    }
+    return key;
+}
+
+// A stored id as this outbox writes them (a header value must stay short and plain).
+bool soundKey(const std::string& key) {
+    return !key.empty() && key.size() <= 64 && std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+    });
+}
 
 }  // namespace
 
@@ -88,29 +113,46 @@ std::optional<ScoreReports::Entry> ScoreReports::readEntry(const nlohmann::json&
     if (method == j.end() || !method->is_string() || args == j.end() || !args->is_array()) return std::nullopt;
     Entry e;
     e.method = method->get<std::string>();
-    for (const auto& a : *args) e.args.push_back(amf::fromJson(a));
+    try {
+        for (const auto& a : *args) e.args.push_back(amf::fromJson(a));
+    } catch (const amf::TooDeep&) {
+        return std::nullopt;
+    }
     if (!wellFormed(e.method, e.args)) return std::nullopt;
+    // Entries of an earlier version have no id: they get one now, kept from here on.
+    const auto key = j.find("id");
+    e.key = key != j.end() && key->is_string() && soundKey(key->get<std::string>()) ? key->get<std::string>()
+                                                                                      : newReportKey();
     e.fresh = false;  // the player was told when it first failed
     return e;
 }
 
 void ScoreReports::restore(const std::string& text) {
-    const auto parsed = nlohmann::json::parse(text, nullptr, false);
     std::vector<Entry> earlier;
-    if (parsed.is_array()) {
-        for (const auto& j : parsed) {
-            if (auto e = readEntry(j)) {
+    bool unreadable = text.size() > MAX_STORED_TEXT;
+    if (!unreadable) {
+        const auto parsed = nlohmann::json::parse(text, nullptr, false);
+        unreadable = !parsed.is_array();
+        if (parsed.is_array()) {
+            for (const auto& j : parsed) {
+                auto e = readEntry(j);
+                if (!e) {
+                    unreadable = true;
+                    continue;
+                }
                 e->id = nextId_++;
                 earlier.push_back(std::move(*e));
             }
         }
     }
+    // What cannot be read is kept as it was found before the outbox is written anew.
+    if (unreadable && store_) store_(asideKey(STORE_KEY), text);
     // Behind a report already in flight, in front of the rest.
     auto at = queue_.begin();
     if (at != queue_.end() && at->id == inFlight_) ++at;
     queue_.insert(at, std::make_move_iterator(earlier.begin()), std::make_move_iterator(earlier.end()));
     trim();
-    if (storedText() != text) persist();  // unreadable entries are not kept
+    if (storedText() != text) persist();
     kick();
 }
 
@@ -119,6 +161,7 @@ ReportId ScoreReports::send(const std::string& method, std::vector<amf::Value> a
     if (!wellFormed(method, args)) return 0;
     Entry e;
     e.id = nextId_++;
+    e.key = newReportKey();
     e.method = method;
     e.args = std::move(args);
     const ReportId id = e.id;
@@ -138,6 +181,12 @@ bool ScoreReports::holds(ReportId id) const {
     return std::any_of(queue_.begin(), queue_.end(), [id](const Entry& e) { return e.id == id; });
 }
 
+std::string ScoreReports::keyOf(ReportId id) const {
+    for (const Entry& e : queue_)
+        if (e.id == id) return e.key;
+    return {};
+}
+
 void ScoreReports::trim() {
     while (queue_.size() > MAX_WAITING) {
         auto oldest = queue_.begin();
@@ -152,7 +201,7 @@ std::string ScoreReports::storedText() const {
     for (const Entry& e : queue_) {
         nlohmann::json args = nlohmann::json::array();
         for (const auto& a : e.args) args.push_back(amf::toJson(a));
-        out.push_back({{"method", e.method}, {"args", std::move(args)}});
+        out.push_back({{"id", e.key}, {"method", e.method}, {"args", std::move(args)}});
     }
     return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -169,10 +218,11 @@ void ScoreReports::kick() {
     inFlight_ = head.id;
     // The line may answer at once, changing the queue: take copies first.
     const ReportId id = head.id;
+    const std::string key = head.key;
     const std::string method = head.method;
     const auto args = head.args;
     std::weak_ptr<char> alive = alive_;
-    line_->call(method, args, warn, [this, alive, id](ReportLine::Outcome outcome) {
+    line_->call(method, args, key, warn, [this, alive, id](ReportLine::Outcome outcome) {
         if (alive.lock()) finished(id, outcome);
     });
 }

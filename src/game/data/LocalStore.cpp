@@ -1,6 +1,7 @@
 #include "game/data/LocalStore.hpp"
 
 #include <array>
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -24,16 +25,49 @@ std::optional<std::string> storedText(const KeyValueStore& store, const std::str
 
 }  // namespace
 
+std::string asideKey(const std::string& key) {
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return key + ".corrupt-" + std::to_string(now);
+}
+
 LocalStore::LocalStore(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
 
+void LocalStore::tell(Notice notice) {
+    if (told_ & notice) return;
+    told_ |= notice;
+    if (!onNotice) return;
+    if (notice == RecordUnreadable)
+        onNotice(RECORD_UNREADABLE_TITLE, RECORD_UNREADABLE_TEXT);
+    else
+        onNotice(CANNOT_SAVE_TITLE, CANNOT_SAVE_TEXT);
+}
+
+void LocalStore::readRecord(const std::string& text) {
+    if (UserData::key.setDynamicData(text)) return;
+    tell(RecordUnreadable);
+    // The old text is replaced only once it is kept: nothing of it is lost.
+    if (store_->set(asideKey("userData"), text)) store_->set("userData", UserData::key.getDynamicData());
+}
+
 void LocalStore::setShareObject(const ModeReaders& readers) {
-    if (!store_) store_ = KeyValueStore::open(dataDir_, STORE_NAME, &openReport_);
+    if (!store_) {
+        store_ = KeyValueStore::open(dataDir_, STORE_NAME, &openReport_);
+        if (!store_) {
+            // A folder the game may not write: what is there is still the player's.
+            store_ = KeyValueStore::open(dataDir_, STORE_NAME, nullptr, KeyValueStore::OpenMode::ReadOnly);
+            tell(CannotSave);
+        } else if (store_->readOnly()) {
+            tell(CannotSave);
+        }
+        if (store_ && store_->movedAside()) tell(RecordUnreadable);
+    }
 
     bool dataKeyFound = false;
     if (store_) {
         using Reader = std::function<void(const std::string&)>;
         const std::array<std::pair<const char*, Reader>, 5> dataKeys{{
-            {"userData", [](const std::string& text) { UserData::key.setDynamicData(text); }},
+            {"userData", [this](const std::string& text) { readRecord(text); }},
             {"kro19Data", readers.kro19Data},
             {"kro18Data", readers.kro18Data},
             {"qv19Data", readers.qv19Data},
@@ -69,7 +103,14 @@ std::string LocalStore::readText(const std::string& dName) const {
 }
 
 void LocalStore::storeToSO(const std::string& dName, const nlohmann::json& dObj) {
-    if (store_) store_->set(dName, dObj);
+    if (!store_) return;
+    if (store_->set(dName, dObj)) return;
+    try {
+        (void)dObj.dump();
+    } catch (const nlohmann::json::exception&) {
+        return;  // this value cannot be written anywhere; the store itself is fine
+    }
+    tell(CannotSave);
 }
 
 }  // namespace pv::game

@@ -218,7 +218,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& dataDir, cons
 
     Attempt first = connect(*file, readOnly);
     if (first.status == Status::Ok) {
-        return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(first.conn), *file, readOnly));
+        // A file the program may read but not write is opened read-only by SQLite: say so.
+        const bool writable = !readOnly && sqlite3_db_readonly(first.conn->db.get(), "main") == 0;
+        return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(first.conn), *file, !writable));
     }
     const std::string what = "store file " + file->string() + " ";
     if (first.status == Status::Failed) {
