@@ -8,6 +8,7 @@
 
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/data/UserData.hpp"
+#include "platform/runtime/Utf8.hpp"
 
 namespace pv::game {
 
@@ -50,6 +51,27 @@ void LocalStore::readRecord(const std::string& text) {
     if (store_->set(asideKey("userData"), text)) store_->set("userData", UserData::key.getDynamicData());
 }
 
+std::optional<std::string> LocalStore::unreadableValue(const std::string& key) {
+    if (store_->get(key) || store_->lastError().empty()) return std::nullopt;
+    const auto raw = store_->getText(key);
+    if (!raw || raw->empty()) return std::nullopt;
+    // Kept byte for byte before anything is written under the key again.
+    const bool kept = store_->setText(asideKey(key), *raw);
+    if (key == "userData") {
+        // A text with a byte that is not UTF-8, or cut short, still gives what it holds.
+        const std::string text = validUtf8(*raw);
+        for (const std::string& attempt : {text, text + "\"", text.substr(0, text.size() - 1) + "\""}) {
+            const auto repaired = nlohmann::json::parse(attempt, nullptr, false);
+            if (!repaired.is_string()) continue;
+            UserData::key.setDynamicData(repaired.get<std::string>());
+            break;
+        }
+        tell(RecordUnreadable);
+        if (kept) store_->set(key, UserData::key.getDynamicData());
+    }
+    return *raw;
+}
+
 void LocalStore::setShareObject(const ModeReaders& readers) {
     if (!store_) {
         store_ = KeyValueStore::open(dataDir_, STORE_NAME, &openReport_);
@@ -75,7 +97,10 @@ void LocalStore::setShareObject(const ModeReaders& readers) {
         }};
         for (const auto& [name, reader] : dataKeys) {
             const auto text = storedText(*store_, name);
-            if (!text) continue;
+            if (!text) {
+                if (unreadableValue(name)) dataKeyFound = true;
+                continue;
+            }
             dataKeyFound = true;
             if (!reader) continue;
             // One mode's unreadable record must not keep the others from loading.

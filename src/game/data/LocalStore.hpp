@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -77,6 +78,10 @@ private:
     enum Notice : unsigned { RecordUnreadable = 1, CannotSave = 2 };
     bool legacyHoldsRecord() const;
     void readRecord(const std::string& text);
+    // A data key whose stored value does not read at all: kept aside as it is
+    // (and, for the player record, what it holds is read); nullopt when the key
+    // holds nothing of the kind.
+    std::optional<std::string> unreadableValue(const std::string& key);
     void tell(Notice notice);
 
     std::filesystem::path dataDir_;
