@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <string_view>
 
 #include "game/basescreen/CareerUpdate.hpp"
+#include "game/basescreen/OutboxText.hpp"
 #include "game/data/LocalStore.hpp"
 #include "game/data/Unsigned.hpp"
 #include "game/data/UserData.hpp"
@@ -18,57 +18,9 @@ ScoreReports ScoreReports::key;
 
 namespace {
 
-// The reports the outbox carries, each with the kind of every argument
-// (S text, N number). Nothing else is queued or read back from the store.
-struct Shape {
-    std::string_view method;
-    std::string_view kinds;
-};
-constexpr Shape kShapes[] = {
-    {remoting::method::updateUserScore, "SSSSNNNNNNNNNNNNNS"},
-    {remoting::method::updateScore, "NNS"},
-};
-
-bool wellFormed(const std::string& method, const std::vector<amf::Value>& args) {
-    for (const Shape& shape : kShapes) {
-        if (shape.method != method) continue;
-        if (args.size() != shape.kinds.size()) return false;
-        for (size_t i = 0; i < args.size(); ++i) {
-            const bool ok =
-                shape.kinds[i] == 'S' ? args[i].isString() : args[i].isNumber() && std::isfinite(args[i].asNumber());
-            if (!ok) return false;
-        }
-        return true;
-    }
-    return false;
-}
-
 bool isEmptyToken(const Token& t) { return !t.owner_before(Token{}) && !Token{}.owner_before(t); }
 
 constexpr size_t kAnsweredKept = 20;
-
-// 128 random bits as hex: unique to one report of one player, whatever the server.
-std::string newReportKey() {
-    static std::mt19937_64 bits = [] {
-        std::random_device seed;
-        std::seed_seq seq{seed(), seed(), seed(), seed()};
-        return std::mt19937_64(seq);
-    }();
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string key;
-    for (int half = 0; half < 2; ++half) {
-        uint64_t v = bits();
-        for (int i = 0; i < 16; ++i, v >>= 4) key.push_back(kHex[v & 0xF]);
-    }
-    return key;
-}
-
-// A stored id as this outbox writes them (a header value must stay short and plain).
-bool soundKey(const std::string& key) {
-    return !key.empty() && key.size() <= 64 && std::all_of(key.begin(), key.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
-    });
-}
 
 }  // namespace
 
@@ -106,45 +58,19 @@ void ScoreReports::stop() {
     alive_ = std::make_shared<char>();
 }
 
-std::optional<ScoreReports::Entry> ScoreReports::readEntry(const nlohmann::json& j) {
-    if (!j.is_object()) return std::nullopt;
-    const auto method = j.find("method");
-    const auto args = j.find("args");
-    if (method == j.end() || !method->is_string() || args == j.end() || !args->is_array()) return std::nullopt;
-    Entry e;
-    e.method = method->get<std::string>();
-    try {
-        for (const auto& a : *args) e.args.push_back(amf::fromJson(a));
-    } catch (const amf::TooDeep&) {
-        return std::nullopt;
-    }
-    if (!wellFormed(e.method, e.args)) return std::nullopt;
-    // Entries of an earlier version have no id: they get one now, kept from here on.
-    const auto key = j.find("id");
-    e.key = key != j.end() && key->is_string() && soundKey(key->get<std::string>()) ? key->get<std::string>()
-                                                                                      : newReportKey();
-    e.fresh = false;  // the player was told when it first failed
-    return e;
-}
-
 void ScoreReports::restore(const std::string& text) {
+    OutboxReading read = readOutbox(text, MAX_STORED_TEXT);
     std::vector<Entry> earlier;
-    bool unreadable = text.size() > MAX_STORED_TEXT;
-    if (!unreadable) {
-        const auto parsed = nlohmann::json::parse(text, nullptr, false);
-        unreadable = !parsed.is_array();
-        if (parsed.is_array()) {
-            for (const auto& j : parsed) {
-                auto e = readEntry(j);
-                if (!e) {
-                    unreadable = true;
-                    continue;
-                }
-                e->id = nextId_++;
-                earlier.push_back(std::move(*e));
-            }
-        }
+    for (OutboxEntry& stored : read.entries) {
+        Entry e;
+        e.id = nextId_++;
+        e.key = std::move(stored.key);
+        e.method = std::move(stored.method);
+        e.args = std::move(stored.args);
+        e.fresh = false;  // the player was told when it first failed
+        earlier.push_back(std::move(e));
     }
+    const bool unreadable = read.unreadable;
     // What cannot be read is kept as it was found before the outbox is written anew.
     if (unreadable && store_) store_(asideKey(STORE_KEY), text);
     // Behind a report already in flight, in front of the rest.
@@ -158,7 +84,7 @@ void ScoreReports::restore(const std::string& text) {
 
 ReportId ScoreReports::send(const std::string& method, std::vector<amf::Value> args, std::function<void()> onAnswered,
                             Token alive) {
-    if (!wellFormed(method, args)) return 0;
+    if (!wellFormedReport(method, args)) return 0;
     Entry e;
     e.id = nextId_++;
     e.key = newReportKey();
@@ -197,13 +123,10 @@ void ScoreReports::trim() {
 }
 
 std::string ScoreReports::storedText() const {
-    nlohmann::json out = nlohmann::json::array();
-    for (const Entry& e : queue_) {
-        nlohmann::json args = nlohmann::json::array();
-        for (const auto& a : e.args) args.push_back(amf::toJson(a));
-        out.push_back({{"id", e.key}, {"method", e.method}, {"args", std::move(args)}});
-    }
-    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::vector<OutboxEntry> entries;
+    entries.reserve(queue_.size());
+    for (const Entry& e : queue_) entries.push_back({e.key, e.method, e.args});
+    return writeOutbox(entries);
 }
 
 void ScoreReports::persist() {

@@ -140,7 +140,6 @@ private:
     void finished(ReportId id, ReportLine::Outcome outcome);
     void persist();
     void trim();
-    static std::optional<Entry> readEntry(const nlohmann::json& j);
 
     std::unique_ptr<ReportLine> line_;
     Store store_;
