@@ -14,6 +14,10 @@
 #include "game/testscreen/data/TestMatchData.hpp"
 
 using namespace pv::game;
+using pv::game::kro18screen::KRO18Data;
+using pv::game::kro19screen::KRO19Data;
+using pv::game::qv19screen::QV19Data;
+using pv::game::testscreen::TestMatchData;
 
 namespace {
 
