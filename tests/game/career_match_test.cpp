@@ -80,7 +80,7 @@ const json kWonFinal = json::array({"fb_match", "Match Player", "match@example.c
 }  // namespace
 
 TEST_F(CareerMatch, ASignedInPlayersMatchReachesTheServerWithAllEighteenValues) {
-    pv::test::ServerProcess server(kServer);
+    pv::test::ServerProcess server(kServer, {"--hooks"});  // its call log
     ASSERT_TRUE(server.running());
     settings["game-server"] = server.gateway();
     startMatchShell();
@@ -109,7 +109,7 @@ TEST_F(CareerMatch, WithTheServerDownTheReportWaitsForTheNextStart) {
     EXPECT_EQ(lastToast(), remoting::kConnectionFailedToast);
 
     // The server comes back; the game is started again and sends what waited.
-    pv::test::ServerProcess server(kServer, {"--port", std::to_string(port)});
+    pv::test::ServerProcess server(kServer, {"--port", std::to_string(port), "--hooks"});
     ASSERT_TRUE(server.running());
     restart();
     ASSERT_TRUE(framesUntil([] { return ScoreReports::key.waiting() == 0; }));
