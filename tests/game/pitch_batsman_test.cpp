@@ -135,6 +135,21 @@ TEST(PitchBatsman, StanceLoopsFrom0To47EveryTwoSeconds) {
     EXPECT_TRUE(b.animating());
 }
 
+TEST(PitchBatsman, PauseLetsASwingUnderWayPlayOut) {
+    Batsman b(kEntry);
+    b.startStance();
+    b.advance(0.5);
+    ASSERT_TRUE(b.swing());
+    b.advance(0.1);
+    b.setPaused(true);
+    const int during = b.currentFrame();
+    b.advance(0.1);
+    EXPECT_GT(b.currentFrame(), during);
+    b.advance(1);
+    EXPECT_EQ(b.currentFrame(), Batsman::kSwingEnd);
+    EXPECT_FALSE(b.animating());
+}
+
 TEST(PitchBatsman, PauseHoldsTheFrame) {
     Batsman b(kEntry);
     b.startStance();

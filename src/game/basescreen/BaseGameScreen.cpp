@@ -221,11 +221,34 @@ void BaseGameScreen::buildOverlays() {
     _chaseScreen = addChild(std::make_unique<BaseChaseScreen>());
     _endScreen = addChild(std::make_unique<BaseEndScreen>());
 
-    _pauseTxt = make<CustomTextField>(400, 80, "*GAME PAUSED*\nTap to continue", StaticKeyEngine::Vera, 24, 0xFFFFFF);
-    _pauseTxt->name = "pauseTxt";
-    _pauseTxt->setTouchable(false);
-    _pauseTxt->position(MultiAlign::CENTER_MIDDLE);
-    _pauseTxt->setVisible(false);
+    // The pause lies over everything, the target card included (it is raised
+    // with the dark layer when the game pauses). Only RESUME takes touches: a
+    // tap anywhere else reaches the dark layer, which resumes too.
+    _pausePanel = make<CustomSprite>();
+    _pausePanel->name = "pausePanel";
+    auto* pauseBg = _pausePanel->make<CustomImage>(artTexture("gamescreen/pause_bg"));
+    pauseBg->name = "pauseBg";
+    pauseBg->setTouchable(false);
+    auto* hint = _pausePanel->make<CustomTextField>(220, 28, "Tap to continue", StaticKeyEngine::Bluefish, 18,
+                                                    0xFFFFFF);
+    hint->name = "pauseHint";
+    hint->setTouchable(false);
+    hint->setPosition(110, 92);
+    if (auto t = artTexture("btn")) {
+        _resumeBtn = _pausePanel->make<CustomButton>(*t);
+        _resumeBtn->name = "resumeBtn";
+        _resumeBtn->setWidth(160);
+        _resumeBtn->setLabel(std::make_unique<TextField>(160, 40, "RESUME", StaticKeyEngine::VeraBMF, 22, 0xFFFFFF));
+        _resumeBtn->setPosition((pauseBg->width() - 160) / 2, 134);
+    }
+    _pausePanel->position(MultiAlign::CENTER_MIDDLE);
+    _pausePanel->setVisible(false);
+}
+
+void BaseGameScreen::darkLayerUnder(Node* top) {
+    const int dark = childIndex(_darkBg), at = childIndex(top);
+    if (dark < 0 || at < 0) return;
+    setChildIndex(_darkBg, size_t(dark > at ? at : at - 1));
 }
 
 // Everything the core decides is copied, nothing is computed twice.

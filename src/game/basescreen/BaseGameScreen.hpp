@@ -116,7 +116,9 @@ public:
     CustomSprite* reviewPanel() const { return _reviewPanel; }
     CustomButton* reviewButton(const std::string& name) const;
     CustomQuad* darkLayer() const { return _darkBg; }
-    CustomTextField* pauseText() const { return _pauseTxt; }
+    // The pause panel (its picture, "Tap to continue" and RESUME).
+    CustomSprite* pauseText() const { return _pausePanel; }
+    CustomButton* resumeButton() const { return _resumeBtn; }
     CustomToggleButton* pauseButton() const { return _pauseBtn; }
     CustomToggleButton* muteButton() const { return _muteBtn; }
     CustomFrameClip* countdownClip() const { return nodes_.countdown; }
@@ -264,6 +266,8 @@ private:
     void pauseGame();
     void resumeGame();
     void onDarkTouch(Event& e);
+    // The dark layer goes just under `top` (the pause panel or the review panel).
+    void darkLayerUnder(Node* top);
     void onMuteChange();
     void swing();
     void starHudVisible(bool v);
@@ -281,7 +285,8 @@ private:
     CustomButton* _continueBtn = nullptr;
     BaseChaseScreen* _chaseScreen = nullptr;
     BaseEndScreen* _endScreen = nullptr;
-    CustomTextField* _pauseTxt = nullptr;
+    CustomSprite* _pausePanel = nullptr;
+    CustomButton* _resumeBtn = nullptr;
 
     // ---- innings ----
     MatchState state_ = MatchState::Hidden;

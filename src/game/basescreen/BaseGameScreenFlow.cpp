@@ -93,7 +93,8 @@ void BaseGameScreen::onHide() {
     if (paused_ && k.IS_STAGE_ACTIVE) SoundManager::key.muteState(false);
     paused_ = false;
     reviewPending_ = false;
-    _pauseTxt->setVisible(false);
+    _pausePanel->setVisible(false);
+    darkLayerUnder(_reviewPanel);
     _darkBg->setVisible(false);
     _endScreen->setVisible(false);
     _reviewPanel->setVisible(false);

@@ -43,6 +43,9 @@ void BaseGameScreen::attachShowListeners() {
     on(&b, "VIDEO_REWARD_AVAILABLE", [this](Event&) { _videoAvailable = true; });
     on(&b, "VIDEO_REWARD_STATUS", [this](Event& e) { onVideoStatus(e.data); });
     on(_darkBg, "touch", [this](Event& e) { onDarkTouch(e); });
+    on(_resumeBtn, "triggered", [this](Event&) {
+        if (paused_) resumeGame();
+    });
     on(_skipBtn, "triggered", [this](Event&) { onReviewButton("tSkipBtn"); });
     on(_continueBtn, "triggered", [this](Event&) { onReviewButton("tContinueBtn"); });
     on(nodes_.tapArea, "touch", [this](Event& e) { onTapArea(e); });
@@ -111,8 +114,11 @@ void BaseGameScreen::pauseGame() {
     paused_ = true;
     applyTick();
     pitch_->setPaused(true);
+    // Above everything the screen holds, the target card included.
+    _pausePanel->raiseToTop();
+    darkLayerUnder(_pausePanel);
     _darkBg->setVisible(true);
-    _pauseTxt->setVisible(true);
+    _pausePanel->setVisible(true);
     SoundManager::key.muteState(true);
     if (_pauseBtn) _pauseBtn->setSelected(true);
 }
@@ -121,15 +127,16 @@ void BaseGameScreen::resumeGame() {
     paused_ = false;
     applyTick();
     pitch_->setPaused(false);
-    // The review panel keeps its dark layer.
+    // The review panel keeps its dark layer, under it again.
+    darkLayerUnder(_reviewPanel);
     if (!_reviewPanel->visible()) _darkBg->setVisible(false);
-    _pauseTxt->setVisible(false);
+    _pausePanel->setVisible(false);
     if (_pauseBtn) _pauseBtn->setSelected(false);
     SoundManager::key.muteState(false);
 }
 
 void BaseGameScreen::onDarkTouch(Event& e) {
-    if (!e.touch || e.touch->phase != TouchPhase::Began || !_pauseTxt->visible()) return;
+    if (!e.touch || e.touch->phase != TouchPhase::Began || !_pausePanel->visible()) return;
     resumeGame();
 }
 
