@@ -73,7 +73,8 @@ BaseGameScreen::BaseGameScreen(bool multiPlayer)
       _cBatsmanBalls(pitch_->scorecard()._cBatsmanBalls),
       _highScore(pitch_->scorecard()._highScore) {
     name = "BaseGameScreen";
-    tickMs_ = pitch_->config().tickMs;
+    driver_.setTickMs(pitch_->config().tickMs);
+    driver_.setHandlers([this](const pitch::PitchEvent& e) { onPitchEvent(e); }, [this] { syncNodes(); });
 }
 
 BaseGameScreen::~BaseGameScreen() {
@@ -86,7 +87,7 @@ BaseGameScreen::~BaseGameScreen() {
 void BaseGameScreen::build() {
     app_ = CommonMethods::fun.app();
     // The tick is fixed for the life of the screen, from the runtime it runs on.
-    tickMs_ = pitch::PitchConfig::matchTickMs(app_ ? app_->platform() : std::string{});
+    driver_.setTickMs(pitch::PitchConfig::matchTickMs(app_ ? app_->platform() : std::string{}));
     buildPitch();
     buildHud();
     buildControls();
