@@ -13,6 +13,7 @@ const std::map<std::string, std::string>& Options::settingDefaults() {
         {"analytics-id", PV_ANALYTICS_ID},   {"ad-app-id", PV_AD_APP_ID},
         {"social-app-id", PV_SOCIAL_APP_ID}, {"social-page", PV_SOCIAL_PAGE},
         {"store-link", PV_STORE_LINK},       {"more-games-link", PV_MORE_GAMES_LINK},
+        {"rate-link", PV_RATE_LINK},
         {"picture-base", PV_PICTURE_BASE},   {"store-picture", PV_STORE_PICTURE},
         {"ad-token", PV_AD_TOKEN},           {"app-id", PV_APP_ID},
         // Desktop stand-ins of the outside services.
