@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/CaseNames.hpp"
+
 #include "game/pitch/Batsman.hpp"
 #include "game/pitch/PowerMeter.hpp"
 #include "pitch_support.hpp"
@@ -40,7 +42,8 @@ TEST_P(PitchEachPose, UpdateBatPlacesTheBoxFromTheEntryPoint) {
     EXPECT_EQ(b.batBox(), t.boundsInParent({0, 0, 36, 100}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PitchEachPose, ::testing::ValuesIn(kBatPoses));
+INSTANTIATE_TEST_SUITE_P(Table, PitchEachPose, ::testing::ValuesIn(kBatPoses),
+                         [](const auto& info) { return "frame" + std::to_string(info.param.frame); });
 
 TEST(PitchBatsman, BatBoxStartsAtTheEntryTurnedMinus85) {
     Batsman b(kEntry);
