@@ -28,9 +28,14 @@ inline std::string caseName(std::string_view words) {
 inline std::string number(double v) {
     if (std::isnan(v)) return "nan";
     std::ostringstream s;
+    s.precision(12);
     s << v;
     std::string out;
-    for (char c : s.str()) out += c == '-' ? std::string("minus") : c == '.' ? std::string("p") : std::string(1, c);
+    for (char c : s.str()) {
+        if (c == '-') out += "minus";
+        else if (c == '.') out += "p";
+        else if (std::isalnum(static_cast<unsigned char>(c))) out += c;
+    }
     return out;
 }
 
