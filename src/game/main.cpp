@@ -9,7 +9,11 @@
 
 int main(int argc, char** argv) {
     std::string error;
-    auto options = pv::Options::parse(argc, argv, error, {"dev-match", "demo"});
+    // Each flag with what it does, as --help lists it.
+    auto options = pv::Options::parse(
+        argc, argv, error,
+        {"dev-match           right after start-up, a default match (6 balls, target 6, 3 wickets)",
+         "demo                the display layer's own demo scene, without the game"});
     if (!options) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;

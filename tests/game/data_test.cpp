@@ -2,6 +2,8 @@
 #include <limits>
 
 #include <gtest/gtest.h>
+
+#include "../support/CaseNames.hpp"
 #include <nlohmann/json.hpp>
 
 #include "game/data/EventName.hpp"
@@ -36,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsignedCase{-4294967297.0, 4294967295u}, UnsignedCase{1e20, 1661992960u},
                       UnsignedCase{-1e20, 2632974336u}, UnsignedCase{std::numeric_limits<double>::quiet_NaN(), 0},
                       UnsignedCase{std::numeric_limits<double>::infinity(), 0},
-                      UnsignedCase{-std::numeric_limits<double>::infinity(), 0}));
+                      UnsignedCase{-std::numeric_limits<double>::infinity(), 0}),
+    [](const auto& info) { return "from" + pv::test::number(info.param.in); });
 
 TEST(JsonToUnsigned, WholeNumbersWrapExactlyAndOtherKindsAreNothing) {
     EXPECT_EQ(jsonToUnsigned(json(4294967297ull)), 1u);

@@ -2,6 +2,8 @@
 // sign-in, their events in order, sign-out and stale or unusable answers.
 #include <gtest/gtest.h>
 
+#include "../support/CaseNames.hpp"
+
 #include "ServiceDoubles.hpp"
 #include "ShellFixture.hpp"
 #include "SocialDoubles.hpp"
@@ -90,7 +92,10 @@ TEST_P(SocialLoginFailure, ToastsAndSignsOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CancelledOrFailed, SocialLoginFailure,
-                         ::testing::Values(services::SocialEvent::LoginCancelled, services::SocialEvent::LoginFailed));
+                         ::testing::Values(services::SocialEvent::LoginCancelled, services::SocialEvent::LoginFailed),
+                         [](const auto& info) {
+                             return std::string(info.param == services::SocialEvent::LoginCancelled ? "cancelled" : "failed");
+                         });
 
 TEST_F(Social, ALoginReadsTheProfileRegistersThenAnnouncesThenTags) {
     startWith();

@@ -201,6 +201,12 @@ def build():
     s.rrect(4, 4, 27, 27, 9, fill=GOLD, fill_opacity=0.6)
     write("menu/yellow_box", s)
 
+    # the top player's picture until his own arrives: a neutral head and shoulders
+    s = Svg(96, 96)
+    s.rect(0, 0, 96, 96, fill=s.lin([(0, SKY_LIGHT), (1, SKY)]))
+    c.icon_person(s, 48, 52, 46, color=NAVY_MID)
+    write("menu/avatar", s)
+
     statics()
 
     # top alert panel stretched to 400 x 60: grid 30/5/30 each way.
