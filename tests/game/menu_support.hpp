@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -138,6 +139,7 @@ protected:
         o.headless = true;
         o.dataDir = dir.path() / "data";
         o.assetsDir = PV_SOURCE_ASSETS;
+        o.settings = settings;
         if (!script.empty()) {
             o.script = dir.path() / "run.script";
             o.outDir = dir.path() / "out";
@@ -220,6 +222,7 @@ protected:
         return out;
     }
 
+    std::map<std::string, std::string> settings;  // given to the run by makeGame()
     pv::test::TempDir dir;
     std::unique_ptr<Application> app;
     std::unique_ptr<PVL> game;
