@@ -72,7 +72,7 @@ private:
         for (const amf::Message& m : *messages) {
             if (m.target == "pitchvale.getTopper")
                 ++topperCalls;
-            else
+            else if (m.target != "pitchvale.getRank")  // the menu's ranking board reads on its own
                 otherCalls.push_back(m.target);
             replies.push_back({amf::resultTarget(m.response), "null", amf::fromJson(topper)});
         }

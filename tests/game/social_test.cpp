@@ -215,6 +215,11 @@ private:
         std::vector<amf::Message> replies;
         for (const amf::Message& m : *messages) {
             Call c{m.target, {}};
+            // The menu's ranking board reads on its own; only the registration is watched.
+            if (m.target == "pitchvale.getRank") {
+                replies.push_back({amf::resultTarget(m.response), "null", amf::Value::array()});
+                continue;
+            }
             if (const amf::Array* a = m.body.arrayPtr())
                 for (const amf::Value& v : a->dense) c.args.push_back(v.isString() ? v.asString() : "<not text>");
             calls.push_back(c);
