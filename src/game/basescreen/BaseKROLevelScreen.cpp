@@ -9,7 +9,9 @@ namespace pv::game {
 namespace {
 constexpr uint32_t kWhite = 0xFFFFFF, kGold = 0xFFD23F;
 // The playoff view in quarters of 400 x 182: a title and its card in each.
-constexpr double kQuarterW = 400, kQuarterH = 182, kCardX = 50, kCardY = 50;
+constexpr double kQuarterW = 400, kQuarterH = 180, kCardX = 50, kCardY = 50;
+// The rule picture fits its quarter above the next-match panel.
+constexpr double kRuleScale = 0.9;
 }  // namespace
 
 BaseKROLevelScreen::BaseKROLevelScreen(LeagueRecord& record, std::string finalTitle)
@@ -51,7 +53,8 @@ void BaseKROLevelScreen::buildViews(double top) {
         auto* rulePic = _level2Container->make<CustomImage>(*tex);
         rulePic->name = "ruleImg";
         rulePic->setTouchable(false);
-        rulePic->setPosition(kQuarterW + 10, top + kQuarterH + 6);
+        rulePic->setScale(kRuleScale);
+        rulePic->setPosition(kQuarterW + (kQuarterW - rulePic->width()) / 2, top + kQuarterH + 2);
     }
 
     _level3Container = addView();

@@ -36,6 +36,8 @@ constexpr double kCardWidth = 300, kSlotHeight = 40, kCardLogoScale = 0.7, kVsTo
 // The bottom of the page: the bar, Back, the caption with the arrows, the
 // next-match panel at 0.75 and Play.
 constexpr double kBarHeight = 60, kPanelScale = 0.75, kBottomSpace = 100, kViewsHeight = 364;
+// The star counter stays on over the page's top right: the views start below it.
+constexpr double kStarCounterBottom = 48;
 // Logo slots of "level/next_match" (320 x 120) in its own units.
 constexpr Vec2 kPanelLogo1{20, 26}, kPanelLogo2{219, 26};
 constexpr double kPanelLogoScale = 0.9;
@@ -111,7 +113,7 @@ void BaseLevelScreen::build() {
 
     left_ = MultiAlign::getMultiPos(MultiAlign::TOP_MIDDLE, 800, 0).x;
     const double H = k.LUMO_HEIGHT > 0 ? k.LUMO_HEIGHT : 480;
-    const double top = std::max(6.0, std::floor((H - kBottomSpace - kViewsHeight) / 2));
+    const double top = std::max(kStarCounterBottom, std::floor((H - kBottomSpace - kViewsHeight) / 2));
     buildViews(top);
     for (Node* v : views_) v->setVisible(false);
     for (Node* b : boxes_) b->setVisible(false);
@@ -211,7 +213,7 @@ CustomSprite* BaseLevelScreen::matchVsSpr(Node& parent, const std::string& cardN
 }
 
 void BaseLevelScreen::buildFinal(Node& view, double x, double y, double cupX, double cupY) {
-    _finalTxt = titleText(view, look_.finalTitle, x - 30, y - 44, kCardWidth + 60, 34, 26, kGold);
+    _finalTxt = titleText(view, look_.finalTitle, x - 30, y - 60, kCardWidth + 60, 34, 26, kGold);
     _finalTxt->name = "finalTxt";
     _finalSpr = matchVsSpr(view, "fTeam_mc", x, y, look_.finalGap);
     _finalCup = picture(view, record_.mode().trophyPrefix.empty() ? "" : std::string(record_.mode().trophyPrefix) +
