@@ -261,7 +261,6 @@ TYPED_TEST(LevelPage, TheOpponentIsDrawnFromTheGamesRandomSource) {
 TYPED_TEST(LevelPage, TheStagesOpenOnTheirPages) {
     this->start();
     auto& r = this->record();
-    using Data = typename TestFixture::Data;
     if constexpr (kLeague<TypeParam>) {
         const auto p = [&] { return r.currentTeamId; };
         // Seeded 1st or 2nd: Qualifier 1.
@@ -301,7 +300,6 @@ TYPED_TEST(LevelPage, TheStagesOpenOnTheirPages) {
         EXPECT_EQ(r.currentOppId, otherSide(r.finalTeamA, r.finalTeamB, r.currentTeamId));
         EXPECT_NE(this->textOf(this->card("fTeam_mc"), "name1"), "TBD");
     }
-    (void)sizeof(Data);
 }
 
 TYPED_TEST(LevelPage, PagingShowsEachStageAndKeepsTheOpponent) {
