@@ -120,10 +120,7 @@ protected:
                   const std::string& script = {}) {
         StaticKeyEngine::resetForTests();
         UserData::resetForTests();
-        kro19screen::KRO19Data::resetForTests();
-        kro18screen::KRO18Data::resetForTests();
-        qv19screen::QV19Data::resetForTests();
-        testscreen::TestMatchData::resetForTests();
+        resetModeRecords();
         if (!realPanels)
             setMenuPanelMaker([this](MenuPanelKind k) {
                 auto p = std::make_unique<RecordingPanel>(k, log);
@@ -166,6 +163,14 @@ protected:
         SoundManager::key.setMuteState(false);
         StaticKeyEngine::resetForTests();
         UserData::resetForTests();
+        // The records are process-wide: the next test starts from fresh runs.
+        resetModeRecords();
+    }
+    static void resetModeRecords() {
+        kro19screen::KRO19Data::resetForTests();
+        kro18screen::KRO18Data::resetForTests();
+        qv19screen::QV19Data::resetForTests();
+        testscreen::TestMatchData::resetForTests();
     }
 
     EngineRoot* root() { return game->root(); }
