@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -135,6 +136,7 @@ protected:
         o.headless = true;
         o.dataDir = dir.path() / "data";
         o.assetsDir = PV_SOURCE_ASSETS;
+        for (const auto& [name, value] : settings) o.settings[name] = value;
         if (!script.empty()) {
             o.script = dir.path() / "run.script";
             o.outDir = dir.path() / "out";
@@ -226,6 +228,8 @@ protected:
     }
 
     pv::test::TempDir dir;
+    // Run-time settings of the game ("game-server" -> URL, ...).
+    std::map<std::string, std::string> settings;
     std::unique_ptr<Application> app;
     std::unique_ptr<PVL> game;
     MenuTestNetwork* network = nullptr;
