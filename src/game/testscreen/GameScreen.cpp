@@ -62,6 +62,7 @@ void GameScreen::gameCalculation() {
     _targetScore = 0;
     _totalBalls = 0;
     _totalWicket = 1;
+    _tournamentName.clear();  // no trophy to win
 }
 
 void GameScreen::updateScore() {
