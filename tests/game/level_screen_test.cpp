@@ -376,6 +376,32 @@ TYPED_TEST(LevelPage, AShowingSwapsPicturesAndTextsOnly) {
     EXPECT_EQ(count(*this->page), nodes);
 }
 
+TYPED_TEST(LevelPage, TheTableTitleSitsInsideItsFramedHeader) {
+    if constexpr (kLeague<TypeParam>) GTEST_SKIP() << "the league table has no title";
+    this->start();
+    this->record().currentTeamId = 1;
+    this->show();
+    std::function<Node*(Node&, const std::string&)> find = [&](Node& n, const std::string& name) -> Node* {
+        if (n.name == name) return &n;
+        for (auto& c : n.children())
+            if (Node* f = find(*c, name)) return f;
+        return nullptr;
+    };
+    Node* title = find(*this->page, "gATxt");
+    Node* header = find(*this->page, "matchHeader");
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(header, nullptr);
+    const Rect t = title->boundsIn(this->page), h = header->boundsIn(this->page);
+    // Clear of the frame's rounded end, and short of the first column.
+    EXPECT_GE(t.x, h.x + 8);
+    EXPECT_GE(t.y, h.y);
+    EXPECT_LE(t.y + t.height, h.y + h.height + 0.5);
+    Node* firstColumn = find(*header, "match");
+    ASSERT_NE(firstColumn, nullptr);
+    const Rect m = firstColumn->boundsIn(this->page);
+    EXPECT_LE(t.x + t.width, m.x);
+}
+
 TYPED_TEST(LevelPage, TheTableInTableOrderWithRunRates) {
     this->start();
     auto& r = this->record();

@@ -32,7 +32,8 @@ void LevelScreen::buildViews(double top) {
         columnHeader(*_level1Container, x, top + 4);
         for (int k = 0; k < 5; ++k) levelSpr(*_level1Container, 1 + 5 * column + k, x, top + 34 + 45 * k);
     }
-    auto* top5 = titleText(*_level1Container, "Top 5 Teams", 18, top + 4, 150, 26, 18, kGold);
+    // Inside the left header's frame, clear of its rounded end.
+    auto* top5 = titleText(*_level1Container, "Top 5 Teams", 30, top + 4, 130, 26, 18, kGold);
     top5->name = "gATxt";
     top5->setHAlign(HAlign::Left);
     _level1Rule = addText(*this, "* TOP 4 TEAMS ELIGIBLE FOR SEMI-FINALS\nAll teams should play 9 matches",
