@@ -46,9 +46,27 @@ std::optional<Texture> Texture::solid(SDL_Renderer* renderer, int w, int h, uint
 
 Texture Texture::subTexture(const Rect& r) const {
     Texture t = *this;
-    t.region_ = {region_.x + r.x * scale_, region_.y + r.y * scale_, r.width * scale_, r.height * scale_};
+    const double kx = inner_.width > 0 ? region_.width / inner_.width : scale_;
+    const double ky = inner_.height > 0 ? region_.height / inner_.height : scale_;
+    t.region_ = {region_.x + (r.x - inner_.x) * kx, region_.y + (r.y - inner_.y) * ky, r.width * kx, r.height * ky};
+    t.size_ = {r.width, r.height};
+    t.inner_ = {0, 0, r.width, r.height};
     t.meta_ = std::make_shared<TextureMeta>();
     return t;
+}
+
+Texture Texture::framed(double width, double height, const Rect& inner) const {
+    Texture t = *this;
+    t.size_ = {width, height};
+    t.inner_ = inner;
+    return t;
+}
+
+Vec2 Texture::uvAt(double x, double y) const {
+    if (!gpu_ || gpu_->width() <= 0 || gpu_->height() <= 0) return {0, 0};
+    const double kx = inner_.width > 0 ? region_.width / inner_.width : scale_;
+    const double ky = inner_.height > 0 ? region_.height / inner_.height : scale_;
+    return {(region_.x + (x - inner_.x) * kx) / gpu_->width(), (region_.y + (y - inner_.y) * ky) / gpu_->height()};
 }
 
 }  // namespace pv

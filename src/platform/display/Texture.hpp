@@ -42,7 +42,13 @@ public:
     Texture(std::shared_ptr<GpuTexture> gpu, Rect region, std::shared_ptr<TextureMeta> meta = nullptr,
             double scale = 1)
         : gpu_(std::move(gpu)), region_(region), meta_(meta ? std::move(meta) : std::make_shared<TextureMeta>()),
-          scale_(scale > 0 ? scale : 1) {}
+          scale_(scale > 0 ? scale : 1), size_{region.width / scale_, region.height / scale_},
+          inner_{0, 0, size_.x, size_.y} {}
+
+    // The same pixels as a picture of `width` x `height` units whose region
+    // covers only `inner` of it (a picture trimmed of its empty border, or one
+    // rasterised at a scale that does not divide its size into whole pixels).
+    Texture framed(double width, double height, const Rect& inner) const;
 
     // Makes a texture from a surface (which stays the caller's). When `packed16`
     // the pixels are first reduced to 4 bits per channel (RGBA4444), the format
@@ -53,8 +59,13 @@ public:
     static std::optional<Texture> solid(SDL_Renderer* renderer, int w, int h, uint32_t argb);
 
     explicit operator bool() const { return gpu_ != nullptr; }
-    double width() const { return region_.width / scale_; }
-    double height() const { return region_.height / scale_; }
+    double width() const { return size_.x; }
+    double height() const { return size_.y; }
+    // Where the region lies in the picture, in its units (the whole picture unless trimmed).
+    const Rect& inner() const { return inner_; }
+    bool trimmed() const { return inner_.x != 0 || inner_.y != 0 || inner_.width != size_.x || inner_.height != size_.y; }
+    // Texture coordinates (0..1 of the GPU texture) of a point of the picture, in its units.
+    Vec2 uvAt(double x, double y) const;
     double scale() const { return scale_; }
     const Rect& region() const { return region_; }
     GpuTexture* gpu() const { return gpu_.get(); }
@@ -73,6 +84,8 @@ private:
     Rect region_;
     std::shared_ptr<TextureMeta> meta_;
     double scale_ = 1;
+    Vec2 size_;
+    Rect inner_;
 };
 
 }  // namespace pv
