@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "game/EngineRoot.hpp"
 #include "game/PVL.hpp"
@@ -8,7 +10,7 @@
 
 int main(int argc, char** argv) {
     std::string error;
-    auto options = pv::Options::parse(argc, argv, error, {"dev-match", "demo"});
+    auto options = pv::Options::parse(argc, argv, error, {"dev-match", "demo", "quit-at-menu", "report-memory"});
     if (!options) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
@@ -25,5 +27,20 @@ int main(int argc, char** argv) {
     }
     pv::game::PVL game(app);
     if (options->hasFlag("dev-match")) pv::game::DevMatchHost::install(*game.root());
-    return app.run();
+    if (options->hasFlag("quit-at-menu")) {
+        // Start-up measurements: stop once the first frame with the menu is drawn.
+        auto& root = *game.root();
+        root.onReady = [&app, prev = std::move(root.onReady)] {
+            if (prev) prev();
+            app.timers().delayedCall(0, [&app] { app.exit(0); });
+        };
+    }
+    int status = app.run();
+    if (options->hasFlag("report-memory")) {
+        // The peak resident size of the whole run, for memory benchmarks.
+        std::ifstream in("/proc/self/status");
+        for (std::string line; std::getline(in, line);)
+            if (line.starts_with("VmHWM:") || line.starts_with("RssAnon:") || line.starts_with("RssFile:")) std::printf("%s\n", line.c_str());
+    }
+    return status;
 }

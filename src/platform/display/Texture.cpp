@@ -62,6 +62,13 @@ Texture Texture::framed(double width, double height, const Rect& inner) const {
     return t;
 }
 
+Texture Texture::renamed(std::string name) const {
+    Texture t = *this;
+    t.meta_ = std::make_shared<TextureMeta>();
+    t.meta_->name = std::move(name);
+    return t;
+}
+
 Vec2 Texture::uvAt(double x, double y) const {
     if (!gpu_ || gpu_->width() <= 0 || gpu_->height() <= 0) return {0, 0};
     const double kx = inner_.width > 0 ? region_.width / inner_.width : scale_;

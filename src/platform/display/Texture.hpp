@@ -49,6 +49,8 @@ public:
     // covers only `inner` of it (a picture trimmed of its empty border, or one
     // rasterised at a scale that does not divide its size into whole pixels).
     Texture framed(double width, double height, const Rect& inner) const;
+    // The same pixels under another name, with metadata of its own.
+    Texture renamed(std::string name) const;
 
     // Makes a texture from a surface (which stays the caller's). When `packed16`
     // the pixels are first reduced to 4 bits per channel (RGBA4444), the format
