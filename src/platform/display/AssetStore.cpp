@@ -106,8 +106,14 @@ struct CacheHeader {
     uint32_t innerX, innerY;      // where the kept pixels lie in it
     uint32_t pngSize;
     uint64_t key;
-    uint64_t pngSum;
+    uint64_t sum;                 // of this header (with sum 0) and the PNG
 };
+static_assert(sizeof(CacheHeader) == 56, "no padding in the cache header");
+
+uint64_t entrySum(CacheHeader h, const char* png, size_t size) {
+    h.sum = 0;
+    return fnv1a(png, size, fnv1a(&h, sizeof h));
+}
 
 }  // namespace
 
@@ -261,7 +267,7 @@ bool AssetStore::Job::readCache(const fs::path& entry, uint64_t key) {
         h.fullW > 65536 || h.fullH > 65536)
         return false;
     const char* png = data->data() + sizeof h;
-    if (fnv1a(png, h.pngSize) != h.pngSum) return false;
+    if (entrySum(h, png, h.pngSize) != h.sum) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(png, static_cast<int>(h.pngSize));
     SDL_Surface* s = rw ? IMG_LoadPNG_RW(rw) : nullptr;
     if (rw) SDL_RWclose(rw);
@@ -297,7 +303,7 @@ void AssetStore::Job::writeCache(const fs::path& entry, uint64_t key) const {
     h.innerY = static_cast<uint32_t>(innerY);
     h.pngSize = static_cast<uint32_t>(png.size());
     h.key = key;
-    h.pngSum = fnv1a(png.data(), png.size());
+    h.sum = entrySum(h, png.data(), png.size());
     // Written beside it and renamed into place, so a reader never sees half an entry.
     std::error_code ec;
     fs::path tmp = entry;
