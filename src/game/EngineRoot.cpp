@@ -98,14 +98,14 @@ void EngineRoot::loadAssetManager() {
     o.scale = scale;
     o.packed16 = true;
     o.strict = app_.options().strictAssets;
-    o.cacheDir = dataDirectory(app_.options().dataDir) / "picture-cache";
+    o.cacheDir = dataDirectory(app_.options().dataDir) / kPictureCache;
     // Frames of animations are mostly empty canvas around the moving parts.
     o.trimPrefixes = {"batsman/",          "gamescreen/catch/", "gamescreen/century/",
                       "gamescreen/hint/",  "gamescreen/out/",   "gamescreen/score_board_animation/",
                       "gamescreen/start/", "gamescreen/stick/"};
     // What the menu does not show loads behind it, or when a screen first asks.
     o.laterPrefixes = {"batsman/", "chase/",  "endscreen/", "gamescreen/", "kro_teams/", "level/",
-                       "live/",    "national_teams/", "selection/", "spingame/"};
+                       "live/",    "national_teams/", "selection/", "spingame/", "splash/"};
     assets_ = std::make_unique<AssetStore>(app_.renderer(), o);
     StaticKeyEngine::key.MAIN_ASSETMANAGER = assets_.get();
     app_.setAssetStore(assets_.get());

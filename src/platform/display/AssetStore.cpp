@@ -492,22 +492,46 @@ void AssetStore::finish(size_t index) const {
         SDL_FreeSurface(job.surface);
         job.surface = nullptr;
     } else if (job.surface) {
-        const double scale = job.svg ? opt_.scale : 1;
-        tex = Texture::fromSurface(renderer_, job.surface, opt_.packed16 && keepsPacked16_, q.name, scale);
-        if (tex && (job.fullW != job.surface->w || job.fullH != job.surface->h || job.unitW * scale != job.fullW ||
-                    job.unitH * scale != job.fullH)) {
-            // Keep the picture's size in units exact, and place the kept pixels in it.
-            const double kx = job.fullW / job.unitW, ky = job.fullH / job.unitH;
-            *tex = tex->framed(job.unitW, job.unitH,
-                               Rect{job.innerX / kx, job.innerY / ky, job.surface->w / kx, job.surface->h / ky});
-        }
-        SDL_FreeSurface(job.surface);
-        job.surface = nullptr;
+        tex = makeTexture(renderer_, job, q.name, opt_.packed16 && keepsPacked16_);
     }
     if (tex && job.key) byContent_.emplace(job.key, *tex);
     if (tex) textures_[q.name] = *tex;
     else failures_.push_back(q.name + ": " + (job.error.empty() ? std::string(SDL_GetError()) : job.error));
     q.job.reset();
+}
+
+std::optional<Texture> AssetStore::makeTexture(SDL_Renderer* renderer, Job& job, const std::string& name,
+                                               bool packed16) {
+    if (!job.surface) return std::nullopt;
+    const double scale = job.scale;
+    auto tex = Texture::fromSurface(renderer, job.surface, packed16, name, scale);
+    if (tex && (job.fullW != job.surface->w || job.fullH != job.surface->h || job.unitW * scale != job.fullW ||
+                job.unitH * scale != job.fullH)) {
+        // Keep the picture's size in units exact, and place the kept pixels in it.
+        const double kx = job.fullW / job.unitW, ky = job.fullH / job.unitH;
+        *tex = tex->framed(job.unitW, job.unitH,
+                           Rect{job.innerX / kx, job.innerY / ky, job.surface->w / kx, job.surface->h / ky});
+    }
+    SDL_FreeSurface(job.surface);
+    job.surface = nullptr;
+    return tex;
+}
+
+std::optional<Texture> AssetStore::loadPicture(SDL_Renderer* renderer, const fs::path& file, double scale,
+                                               const std::optional<fs::path>& cacheDir) {
+    Job job;
+    job.file = file;
+    job.name = file.stem().string();
+    job.svg = file.extension() == ".svg";
+    job.scale = job.svg ? scale : 1;
+    job.cacheDir = cacheDir;
+    if (cacheDir) {
+        std::error_code ec;
+        fs::create_directories(*cacheDir, ec);
+        if (ec) job.cacheDir.reset();
+    }
+    job.run();
+    return makeTexture(renderer, job, job.name, false);
 }
 
 void AssetStore::finishPending(const std::string& prefix) const {

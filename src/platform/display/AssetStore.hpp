@@ -94,6 +94,11 @@ public:
     size_t cacheHits() const { return cacheHits_; }
     size_t rasterised() const { return rasterised_; }
 
+    // One picture file (SVG or PNG) made into a texture at once, through the
+    // cache when given one (pictures needed before the store exists).
+    static std::optional<Texture> loadPicture(SDL_Renderer* renderer, const std::filesystem::path& file, double scale,
+                                              const std::optional<std::filesystem::path>& cacheDir);
+
     // The work of one picture, done on a worker or the main thread.
     struct Job;
 
@@ -104,6 +109,7 @@ private:
     void finishPending(const std::string& prefix) const;
     void advance() const;  // moves next_ past finished entries
     void noteMissing(const std::string& what) const;
+    static std::optional<Texture> makeTexture(SDL_Renderer* renderer, Job& job, const std::string& name, bool packed16);
 
     SDL_Renderer* renderer_;
     Options opt_;
