@@ -17,6 +17,14 @@ namespace {
 inline uint8_t channel(uint32_t v, int shift) { return static_cast<uint8_t>((v >> shift) & 0xFF); }
 inline uint8_t mul(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
 
+// std::round (halves away from zero) without a library call.
+inline double roundHalfAway(double x) {
+    if (!(std::abs(x) < 4e15)) return std::round(x);
+    double t = static_cast<double>(static_cast<int64_t>(x));
+    double f = x - t;
+    return f >= 0.5 ? t + 1 : f <= -0.5 ? t - 1 : t;
+}
+
 SDL_BlendMode sdlMode(BlendMode m) {
     return m == BlendMode::Normal ? SDL_BLENDMODE_BLEND : m == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_NONE;
 }
@@ -54,7 +62,8 @@ void RenderContext::drawQuad(const Texture* tex, const Rect& src, const Rect& ds
     v[2].pos = {d.right(), d.bottom()};
     v[3].pos = {d.x, d.bottom()};
     if (tex && *tex) {
-        Vec2 a = tex->uvAt(s.x, s.y), c = tex->uvAt(s.right(), s.bottom());
+        Vec2 a, c;
+        tex->uvSpan(s, a, c);
         v[0].uv = {a.x, a.y};
         v[1].uv = {c.x, a.y};
         v[2].uv = {c.x, c.y};
@@ -90,20 +99,33 @@ void RenderContext::drawMesh(const Texture* tex, const MeshVertex* verts, size_t
     const int base = static_cast<int>(buf_->verts.size());
     const uint8_t tr = channel(rgb, 16), tg = channel(rgb, 8), tb = channel(rgb, 0);
     const double a = std::clamp(alpha, 0.0, 1.0);
+    buf_->verts.resize(buf_->verts.size() + vertCount);
+    GeometryBuffer::Vertex* out = buf_->verts.data() + base;
+    // Vertices mostly share one colour: work it out once per colour.
+    uint32_t lastArgb = ~verts[0].argb;
+    uint8_t cr = 0, cg = 0, cb = 0, ca = 0;
     for (size_t i = 0; i < vertCount; ++i) {
         const MeshVertex& mv = verts[i];
         Vec2 p = m.apply(mv.pos);
         double px = p.x * sx_, py = p.y * sy_;
         if (snap_) {
-            px = std::round(px);
-            py = std::round(py);
+            px = roundHalfAway(px);
+            py = roundHalfAway(py);
         }
-        buf_->verts.push_back({static_cast<float>(px), static_cast<float>(py), mul(channel(mv.argb, 16), tr),
-                               mul(channel(mv.argb, 8), tg), mul(channel(mv.argb, 0), tb),
-                               static_cast<uint8_t>(std::lround(channel(mv.argb, 24) * a)),
-                               static_cast<float>(mv.uv.x), static_cast<float>(mv.uv.y)});
+        if (mv.argb != lastArgb) {
+            lastArgb = mv.argb;
+            cr = mul(channel(mv.argb, 16), tr);
+            cg = mul(channel(mv.argb, 8), tg);
+            cb = mul(channel(mv.argb, 0), tb);
+            ca = static_cast<uint8_t>(std::lround(channel(mv.argb, 24) * a));
+        }
+        out[i] = {static_cast<float>(px), static_cast<float>(py), cr, cg, cb, ca, static_cast<float>(mv.uv.x),
+                  static_cast<float>(mv.uv.y)};
     }
-    for (size_t i = 0; i < indexCount; ++i) buf_->indices.push_back(base + indices[i]);
+    const size_t first = buf_->indices.size();
+    buf_->indices.resize(first + indexCount);
+    int* idx = buf_->indices.data() + first;
+    for (size_t i = 0; i < indexCount; ++i) idx[i] = base + indices[i];
     if (!batching_) flush();
 }
 

@@ -69,6 +69,18 @@ Texture Texture::renamed(std::string name) const {
     return t;
 }
 
+void Texture::uvSpan(const Rect& r, Vec2& topLeft, Vec2& bottomRight) const {
+    if (!gpu_ || gpu_->width() <= 0 || gpu_->height() <= 0) {
+        topLeft = bottomRight = {0, 0};
+        return;
+    }
+    const double kx = inner_.width > 0 ? region_.width / inner_.width : scale_;
+    const double ky = inner_.height > 0 ? region_.height / inner_.height : scale_;
+    const double gw = gpu_->width(), gh = gpu_->height();
+    topLeft = {(region_.x + (r.x - inner_.x) * kx) / gw, (region_.y + (r.y - inner_.y) * ky) / gh};
+    bottomRight = {(region_.x + (r.right() - inner_.x) * kx) / gw, (region_.y + (r.bottom() - inner_.y) * ky) / gh};
+}
+
 Vec2 Texture::uvAt(double x, double y) const {
     if (!gpu_ || gpu_->width() <= 0 || gpu_->height() <= 0) return {0, 0};
     const double kx = inner_.width > 0 ? region_.width / inner_.width : scale_;

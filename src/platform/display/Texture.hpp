@@ -68,6 +68,8 @@ public:
     bool trimmed() const { return inner_.x != 0 || inner_.y != 0 || inner_.width != size_.x || inner_.height != size_.y; }
     // Texture coordinates (0..1 of the GPU texture) of a point of the picture, in its units.
     Vec2 uvAt(double x, double y) const;
+    // The texture coordinates of a rectangle's top-left and bottom-right corners.
+    void uvSpan(const Rect& r, Vec2& topLeft, Vec2& bottomRight) const;
     double scale() const { return scale_; }
     const Rect& region() const { return region_; }
     GpuTexture* gpu() const { return gpu_.get(); }
