@@ -191,6 +191,8 @@ void EngineRoot::setScreens() {
     test_ = make<testscreen::TestMainScreen>();
     starHud_ = make<StarHud>();
     topAlert_ = addChild(TopAlert::create());
+    // The daily spin's reminder needs the device's local notifications.
+    CommonMethods::fun.registerNotifications();
 }
 
 void EngineRoot::setShareObject() {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -120,10 +121,7 @@ protected:
                   const std::string& script = {}) {
         StaticKeyEngine::resetForTests();
         UserData::resetForTests();
-        kro19screen::KRO19Data::resetForTests();
-        kro18screen::KRO18Data::resetForTests();
-        qv19screen::QV19Data::resetForTests();
-        testscreen::TestMatchData::resetForTests();
+        resetModeRecords();
         if (!realPanels)
             setMenuPanelMaker([this](MenuPanelKind k) {
                 auto p = std::make_unique<RecordingPanel>(k, log);
@@ -138,6 +136,7 @@ protected:
         o.headless = true;
         o.dataDir = dir.path() / "data";
         o.assetsDir = PV_SOURCE_ASSETS;
+        for (const auto& [name, value] : settings) o.settings[name] = value;
         if (!script.empty()) {
             o.script = dir.path() / "run.script";
             o.outDir = dir.path() / "out";
@@ -166,6 +165,14 @@ protected:
         SoundManager::key.setMuteState(false);
         StaticKeyEngine::resetForTests();
         UserData::resetForTests();
+        // The records are process-wide: the next test starts from fresh runs.
+        resetModeRecords();
+    }
+    static void resetModeRecords() {
+        kro19screen::KRO19Data::resetForTests();
+        kro18screen::KRO18Data::resetForTests();
+        qv19screen::QV19Data::resetForTests();
+        testscreen::TestMatchData::resetForTests();
     }
 
     EngineRoot* root() { return game->root(); }
@@ -221,6 +228,8 @@ protected:
     }
 
     pv::test::TempDir dir;
+    // Run-time settings of the game ("game-server" -> URL, ...).
+    std::map<std::string, std::string> settings;
     std::unique_ptr<Application> app;
     std::unique_ptr<PVL> game;
     MenuTestNetwork* network = nullptr;

@@ -9,6 +9,7 @@
 #include "game/StarHud.hpp"
 #include "game/TrainingGameScreen.hpp"
 #include "game/basescreen/BaseMainScreen.hpp"
+#include "game/basescreen/BaseSelectScreen.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/data/UserData.hpp"
 #include "game/util/SoundManager.hpp"
@@ -73,13 +74,16 @@ TEST_F(Shell, ContainersPassMenuPageUpAndShowTheirPageOnEveryShowing) {
     root()->communicatorEvent("kro19go");
     BaseMainScreen* kro19 = root()->kro19();
     ASSERT_NE(kro19->currentPage(), nullptr);
-    EXPECT_TRUE(kro19->currentPage()->visible());
+    EXPECT_EQ(kro19->currentPage(), kro19->selectScreen());
     kro19->communicatorEvent("start_game");
-    EXPECT_FALSE(kro19->currentPage()->visible());
+    EXPECT_EQ(kro19->currentPage(), kro19->gameScreen());
+    EXPECT_FALSE(kro19->selectScreen()->visible());
     kro19->communicatorEvent("level_page");
-    EXPECT_TRUE(kro19->currentPage()->visible());
+    EXPECT_EQ(kro19->currentPage(), kro19->selectScreen());
     kro19->communicatorEvent("menu_page");
     EXPECT_EQ(shown(), (std::vector<std::string>{"MenuScreen"}));
+    root()->communicatorEvent("kro19go");
+    EXPECT_EQ(kro19->currentPage(), kro19->selectScreen());
 }
 
 TEST_F(Shell, BackAsksToExitOnTheMenuAndReturnsToTheMenuElsewhere) {

@@ -245,6 +245,13 @@ protected:
         }
         return done();
     }
+    // The registrations the server got (the career board's reads aside).
+    std::vector<RecordingGateway::Call> registrations() const {
+        std::vector<RecordingGateway::Call> out;
+        for (const auto& c : gateway.calls)
+            if (c.method == "pitchvale.updateNewUser") out.push_back(c);
+        return out;
+    }
     RecordingGateway gateway;
 };
 
@@ -254,9 +261,9 @@ TEST_F(SocialRegistration, TheProfileIsRegisteredWithItsFourTexts) {
     calls.answerProfile(std::vector{kRavi});
     ASSERT_TRUE(GGames::ins.registrationPending());
     ASSERT_TRUE(runUntil([&] { return !GGames::ins.registrationPending(); }));
-    ASSERT_EQ(gateway.calls.size(), 1u);
-    EXPECT_EQ(gateway.calls[0].method, "pitchvale.updateNewUser");
-    EXPECT_EQ(gateway.calls[0].args,
+    const auto calls = registrations();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].args,
               (std::vector<std::string>{"1234567890", "Ravi", "ravi@mail.example", "Pune, India"}));
 }
 
@@ -270,13 +277,13 @@ TEST_F(SocialRegistration, ASecondProfileReadReplacesThePendingRegistration) {
     calls.answerProfile(std::vector{kRavi}, 0);
     calls.answerProfile(std::vector{services::SocialProfile{"555", "Ravi K", "ravi@mail.example", "Pune"}}, 1);
     EXPECT_EQ(log, (std::vector<std::string>{"FB_SIGNED_IN registering tags 0", "FB_SIGNED_IN registering tags 1"}));
-    ASSERT_TRUE(runUntil([&] { return gateway.calls.size() == 2; }));
+    ASSERT_TRUE(runUntil([&] { return registrations().size() == 2; }));
     for (int i = 0; i < 30; ++i) {
         gateway.poll();
         app->frame();
     }
-    EXPECT_EQ(gateway.calls[0].args[0], "1234567890");
-    EXPECT_EQ(gateway.calls[1].args[0], "555");
+    EXPECT_EQ(registrations()[0].args[0], "1234567890");
+    EXPECT_EQ(registrations()[1].args[0], "555");
     EXPECT_TRUE(GGames::ins.registrationPending());
     EXPECT_EQ(UserData::key.FB_ID, "555");
 
@@ -285,7 +292,7 @@ TEST_F(SocialRegistration, ASecondProfileReadReplacesThePendingRegistration) {
     GGames::ins.signIn();
     calls.answerProfile(std::vector{kRavi}, 2);
     ASSERT_TRUE(runUntil([&] { return !GGames::ins.registrationPending(); }));
-    EXPECT_EQ(gateway.calls.size(), 3u);
+    EXPECT_EQ(registrations().size(), 3u);
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ def boards():
     write("gamescreen/score_board", s)
     # need board: three number slots with their captions painted on
     for name, labels in (("gamescreen/need_score_bg", ("NEED", "BALLS", "WKTS")),
-                         ("gamescreen/test_score_bg", ("RUNS", "BALLS", "BEST"))):
+                         ("gamescreen/test_score_bg", ("RUNS", "OVERS", "BEST"))):
         s = Svg(330, 56)
         c.panel(s, 1, 1, 328, 54, r=16, edge=GOLD, edge_w=2.5)
         for i, lab in enumerate(labels):

@@ -1,48 +1,84 @@
 #include "game/basescreen/BaseMainScreen.hpp"
 
-#include "game/basescreen/EmptyPage.hpp"
+#include "game/basescreen/BaseSelectScreen.hpp"
+#include "game/basescreen/sub/PoolRecord.hpp"
 #include "game/data/EventName.hpp"
+#include "game/services/GAtrack.hpp"
+#include "game/util/CommonMethods.hpp"
 
 namespace pv::game {
 
-void BaseMainScreen::build() {
-    auto page = std::make_unique<EmptyPage>(title_, "level_page");
-    page->setVisible(false);
-    page_ = addChild(std::move(page));
-}
+BaseMainScreen::BaseMainScreen(std::string gameType) : _gameType(std::move(gameType)) {}
 
 void BaseMainScreen::setVisible(bool v) {
     Screen::setVisible(v);
-    // Runs even when the value did not change: a container shows its first page
-    // on every showing.
     if (v) showFirstPage();
-    else hidePages();
+}
+
+Node* BaseMainScreen::currentPage() const {
+    for (auto& c : children())
+        if (c->visible()) return c.get();
+    return nullptr;
+}
+
+void BaseMainScreen::disableAllScreen() {
+    for (Node* p : {static_cast<Node*>(_selectScreen), _gameScreen, _levelScreen})
+        if (p) p->setVisible(false);
+}
+
+void BaseMainScreen::showPage(Node* page, bool commonBg, const std::string& pageName) {
+    if (page) page->setVisible(true);
     if (auto* host = hostOf(*this)) {
-        host->setCommonBgVisible(v);
-        host->setStarHudVisible(v);
+        host->setCommonBgVisible(commonBg);
+        host->setStarHudVisible(false);
     }
+    services::GAtrack::track.setPage(_gameType + pageName);
 }
 
-void BaseMainScreen::showFirstPage() {
-    if (page_) page_->setVisible(true);
-}
+void BaseMainScreen::showSelectScreen() { showPage(static_cast<Node*>(_selectScreen), true, "_TeamSelection"); }
 
-void BaseMainScreen::hidePages() {
-    for (auto& c : children()) c->setVisible(false);
+void BaseMainScreen::showLevelScreen() { showPage(_levelScreen, true, "_LevelPage"); }
+
+void BaseMainScreen::showGameScreen() {
+    // The background goes before the match screen shows: the match draws its own.
+    if (auto* host = hostOf(*this)) {
+        host->setCommonBgVisible(false);
+        host->setStarHudVisible(false);
+    }
+    if (_gameScreen) _gameScreen->setVisible(true);
+    services::GAtrack::track.setPage(_gameType + "_GamePage");
 }
 
 void BaseMainScreen::communicatorEvent(const std::string& eventStr) {
-    if (eventStr == EventName::MENU_PAGE) {
+    disableAllScreen();
+    if (eventStr == EventName::LEVEL_PAGE) {
+        showLevelScreen();
+    } else if (eventStr == EventName::START_GAME) {
+        showGameScreen();
+    } else if (eventStr == EventName::MENU_PAGE) {
         if (auto* host = hostOf(*this)) host->communicatorEvent(eventStr);
-        return;
     }
-    hidePages();
-    if (eventStr == EventName::LEVEL_PAGE) showFirstPage();
-    // "start_game" and anything else: the mode's own pages (none yet) or nothing.
+    // The start of a match never shows the push text.
+    if (eventStr != EventName::START_GAME) CommonMethods::fun.showOneSignalNotify();
 }
 
 void BaseMainScreen::storeToSO(const std::string& dName, const nlohmann::json& dObj) {
     if (auto* host = hostOf(*this)) host->storeToSO(dName, dObj);
+}
+
+void BasePoolMainScreen::setDynamicData(const std::string& data) { record_.setDynamicData(data); }
+
+void BasePoolMainScreen::showLevelScreen() {
+    if (record_.currentTeamId == 0) showSelectScreen();
+    else BaseMainScreen::showLevelScreen();
+}
+
+}  // namespace pv::game
+
+namespace pv::game {
+
+void BaseMatchMainScreen::showLevelScreen() {
+    if (auto* host = hostOf(*this)) host->communicatorEvent(EventName::MENU_PAGE);
 }
 
 }  // namespace pv::game

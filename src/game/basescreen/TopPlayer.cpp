@@ -7,18 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/CareerRecord.hpp"
+
 namespace pv::game {
 
 namespace {
 using nlohmann::json;
 
-std::string numberText(double v) {
-    if (!std::isfinite(v)) return "0";
-    if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
+std::string numberText(double v) { return statText(v); }
 
 // Server values come as numbers or as text, depending on the database driver.
 std::string valueText(const json& v) {

@@ -1,17 +1,15 @@
 #pragma once
+// The KRO 2018 container: selection page, fixtures page and match screen.
 #include "game/basescreen/BaseMainScreen.hpp"
-#include "game/kro18screen/data/KRO18Data.hpp"
 
 namespace pv::game::kro18screen {
 
-class KRO18MainScreen : public BaseMainScreen {
+class KRO18MainScreen : public BasePoolMainScreen {
 public:
-    KRO18MainScreen() : BaseMainScreen("KRO18") {}
-    // The mode's stored record; a text that is not a sound record leaves a fresh one.
-    void setDynamicData(const std::string& data) override {
-        BaseMainScreen::setDynamicData(data);
-        KRO18Data::key.setDynamicData(data);
-    }
+    KRO18MainScreen();
+
+protected:
+    void setScreen() override;
 };
 
 }  // namespace pv::game::kro18screen

@@ -1,17 +1,15 @@
 #pragma once
+// The KRO 2019 container: selection page, fixtures page and match screen.
 #include "game/basescreen/BaseMainScreen.hpp"
-#include "game/kro19screen/data/KRO19Data.hpp"
 
 namespace pv::game::kro19screen {
 
-class KRO19MainScreen : public BaseMainScreen {
+class KRO19MainScreen : public BasePoolMainScreen {
 public:
-    KRO19MainScreen() : BaseMainScreen("KRO19") {}
-    // The mode's stored record; a text that is not a sound record leaves a fresh one.
-    void setDynamicData(const std::string& data) override {
-        BaseMainScreen::setDynamicData(data);
-        KRO19Data::key.setDynamicData(data);
-    }
+    KRO19MainScreen();
+
+protected:
+    void setScreen() override;
 };
 
 }  // namespace pv::game::kro19screen

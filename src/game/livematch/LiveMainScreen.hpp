@@ -1,15 +1,16 @@
 #pragma once
-// The live-match container: a match screen only; its "level_page" returns to the menu.
+// The live container: a match screen only; its "level_page" returns to the menu.
 #include "game/basescreen/BaseMainScreen.hpp"
+#include "game/basescreen/PendingPage.hpp"
 
 namespace pv::game::livematch {
 
-class LiveMainScreen : public BaseMainScreen {
+class LiveMainScreen : public BaseMatchMainScreen {
 public:
-    LiveMainScreen() : BaseMainScreen("Live Match") {}
-    void communicatorEvent(const std::string& eventStr) override {
-        BaseMainScreen::communicatorEvent(eventStr == "level_page" ? std::string("menu_page") : eventStr);
-    }
+    LiveMainScreen() : BaseMatchMainScreen("Live") {}
+
+protected:
+    void setScreen() override { _gameScreen = addPage(pendingGameScreen("Live Match")); }
 };
 
 }  // namespace pv::game::livematch

@@ -1,6 +1,7 @@
 // The panels the menu hosts. Each tab's content takes its place here as it is
 // built; until then a panel says that it has nothing to show yet.
 #include "game/MenuPanel.hpp"
+#include "game/UserLeaderBoard.hpp"
 #include "game/kro18screen/sub/KRO18LeaderBoard.hpp"
 #include "game/kro19screen/sub/KRO19LeaderBoard.hpp"
 #include "game/menu/EmptyPanel.hpp"
@@ -30,8 +31,7 @@ std::unique_ptr<MenuPanel> makeMenuPanel(MenuPanelKind kind) {
         case MenuPanelKind::Lobby:
             return std::make_unique<EmptyPanel>("Multiplayer", "No tables yet. Two-player tables appear here.",
                                                 EmptyPanel::Area::Wide);
-        case MenuPanelKind::CareerBoard:
-            return std::make_unique<EmptyPanel>("Career", "No career data yet.", EmptyPanel::Area::Wide);
+        case MenuPanelKind::CareerBoard: return std::make_unique<UserLeaderBoard>();
     }
     return nullptr;
 }

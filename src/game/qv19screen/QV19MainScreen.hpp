@@ -1,17 +1,15 @@
 #pragma once
+// The QV 2019 container: selection page, fixtures page and match screen.
 #include "game/basescreen/BaseMainScreen.hpp"
-#include "game/qv19screen/data/QV19Data.hpp"
 
 namespace pv::game::qv19screen {
 
-class QV19MainScreen : public BaseMainScreen {
+class QV19MainScreen : public BasePoolMainScreen {
 public:
-    QV19MainScreen() : BaseMainScreen("QV19") {}
-    // The mode's stored record; a text that is not a sound record leaves a fresh one.
-    void setDynamicData(const std::string& data) override {
-        BaseMainScreen::setDynamicData(data);
-        QV19Data::key.setDynamicData(data);
-    }
+    QV19MainScreen();
+
+protected:
+    void setScreen() override;
 };
 
 }  // namespace pv::game::qv19screen

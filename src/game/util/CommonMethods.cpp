@@ -1,6 +1,7 @@
 #include "game/util/CommonMethods.hpp"
 
 #include <cmath>
+#include <cstdio>
 
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/data/UserData.hpp"
@@ -9,6 +10,7 @@
 #include "game/util/ToastLumo.hpp"
 #include "platform/runtime/Application.hpp"
 #include "platform/ui/Dialogs.hpp"
+#include "platform/ui/LocalNotifications.hpp"
 
 namespace pv::game {
 
@@ -107,7 +109,33 @@ void CommonMethods::showOneSignalNotify() {
     displayNotification("Live Update", msg);
 }
 
+void CommonMethods::attach(Application* app, DialogLayer* dialogs) {
+    if (app != app_) notifications_.reset();
+    app_ = app;
+    dialogs_ = dialogs;
+}
+
+void CommonMethods::registerNotifications() {
+    if (!app_) return;
+    if (!notifications_) {
+        notifications_ = std::make_unique<LocalNotifications>(app_->timers());
+        notifications_->onDelivered = [this](const LocalNotification& n) { onShowToast(n.title + " " + n.text); };
+        LocalNotifications* list = notifications_.get();
+        app_->addScriptCommand("notifications", [this, list](const std::vector<std::string>&) -> std::optional<std::string> {
+            if (notifications_.get() != list) return std::string("no local notifications");
+            for (const LocalNotification& n : list->pending())
+                std::printf("notification %d in %.0f s: %s / %s / %s\n", n.id, n.fireAt - list->now(), n.title.c_str(),
+                            n.text.c_str(), n.action.c_str());
+            if (list->pending().empty()) std::printf("notifications: none scheduled\n");
+            std::fflush(stdout);
+            return std::nullopt;
+        });
+    }
+    if (!notifications_->registered()) notifications_->registerForNotifications();
+}
+
 void CommonMethods::release() {
+    notifications_.reset();
     app_ = nullptr;
     dialogs_ = nullptr;
     push_.reset();

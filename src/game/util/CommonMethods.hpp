@@ -12,6 +12,7 @@
 namespace pv {
 class Application;
 class DialogLayer;
+class LocalNotifications;
 }  // namespace pv
 
 namespace pv::game {
@@ -20,7 +21,8 @@ class CommonMethods {
 public:
     static CommonMethods fun;
 
-    void attach(Application* app, DialogLayer* dialogs) { app_ = app; dialogs_ = dialogs; }
+    // Local notifications live on the application's clock: another application drops them.
+    void attach(Application* app, DialogLayer* dialogs);
     Application* app() const { return app_; }
     DialogLayer* dialogs() const { return dialogs_; }
 
@@ -51,6 +53,15 @@ public:
     // Shows a message kept from a foreground notification under "Live Update", once.
     void showOneSignalNotify();
 
+    // ---- local notifications ----
+    // The device's scheduled notifications; null until start-up registers them.
+    LocalNotifications* notifications() const { return notifications_.get(); }
+    // Creates them on the runtime's clock (once) and asks the player's
+    // permission; on the desktop a notification that falls due while the game
+    // runs shows as a toast, and the script command `notifications` lists the
+    // waiting ones.
+    void registerNotifications();
+
     // ---- sharing and store links ----
     // The statistics and the share text: "fb" through the social network's
     // dialog, "twitter" through the tweet sheet, anything else through the
@@ -71,6 +82,7 @@ private:
     Application* app_ = nullptr;
     DialogLayer* dialogs_ = nullptr;
     std::unique_ptr<services::PushService> push_;
+    std::unique_ptr<LocalNotifications> notifications_;
     std::string pushAppId_, pushSender_;
 };
 

@@ -1,0 +1,17 @@
+#include "game/kro18screen/KRO18MainScreen.hpp"
+
+#include "game/basescreen/PendingPage.hpp"
+#include "game/kro18screen/SelectScreen.hpp"
+#include "game/kro18screen/data/KRO18Data.hpp"
+
+namespace pv::game::kro18screen {
+
+KRO18MainScreen::KRO18MainScreen() : BasePoolMainScreen("kro18", KRO18Data::key) {}
+
+void KRO18MainScreen::setScreen() {
+    _selectScreen = addPage(std::make_unique<SelectScreen>());
+    _levelScreen = addPage(pendingLevelPage("KRO 2018"));
+    _gameScreen = addPage(pendingGameScreen("KRO 2018"));
+}
+
+}  // namespace pv::game::kro18screen

@@ -1,0 +1,17 @@
+#include "game/qv19screen/QV19MainScreen.hpp"
+
+#include "game/basescreen/PendingPage.hpp"
+#include "game/qv19screen/SelectScreen.hpp"
+#include "game/qv19screen/data/QV19Data.hpp"
+
+namespace pv::game::qv19screen {
+
+QV19MainScreen::QV19MainScreen() : BasePoolMainScreen("DV17", QV19Data::key) {}
+
+void QV19MainScreen::setScreen() {
+    _selectScreen = addPage(std::make_unique<SelectScreen>());
+    _levelScreen = addPage(pendingLevelPage("QV 2019"));
+    _gameScreen = addPage(pendingGameScreen("QV 2019"));
+}
+
+}  // namespace pv::game::qv19screen
