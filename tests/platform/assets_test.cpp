@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Later files do not hold completion back, go on loading after it, and are
 // never missing when asked for early.
-TEST(AssetStore, LaterFilesLoadBehindCompletionAndAtOnceWhenAsked) {
+TEST(AssetStore, LaterFilesLoadBehindCompletionOrWhenFirstDrawn) {
     auto app = pv::test::headlessApp(200, 200);
     PictureFolder f;
     AssetStore::Options o = f.options();
@@ -296,12 +296,38 @@ TEST(AssetStore, LaterFilesLoadBehindCompletionAndAtOnceWhenAsked) {
     EXPECT_EQ(steps, 4);  // three frames and one plain picture count
     EXPECT_DOUBLE_EQ(store.progress(), 1);
     EXPECT_TRUE(store.pending());
-    auto b = store.getTexture("later/b");  // before its turn: made at once
+    // Before its turn: it knows its size and is made when first drawn.
+    auto b = store.getTexture("later/b");
     ASSERT_TRUE(b);
     EXPECT_DOUBLE_EQ(b->width(), 10);
+    EXPECT_FALSE(b->gpu()->resolved());
     EXPECT_EQ(store.getTextureNames("later/"), (std::vector<std::string>{"later/a", "later/b"}));
+    auto a = store.getTexture("later/a");
+    EXPECT_EQ(drawn(*app, store, "later/a", 3, 4, 1), drawn(*app, store, "plain", 3, 4, 1));
+    EXPECT_TRUE(a->gpu()->resolved());
     store.loadFiles(10);
+    EXPECT_TRUE(b->gpu()->resolved()) << "made in its turn, for the copy handed out before";
+    EXPECT_EQ(b->gpu()->width(), 10);
     EXPECT_FALSE(store.pending());
     EXPECT_DOUBLE_EQ(store.progress(), 1);
     EXPECT_TRUE(store.missing().empty());
+}
+
+// A picture handed out but never drawn while its store lived draws nothing afterwards.
+TEST(AssetStore, APictureOutlivingItsStoreStaysEmpty) {
+    auto app = pv::test::headlessApp(200, 200);
+    PictureFolder f;
+    std::optional<Texture> kept;
+    {
+        AssetStore::Options o = f.options();
+        o.laterPrefixes = {"later/"};
+        AssetStore store(app->renderer(), o);
+        store.enqueue(f.assets);
+        kept = store.getTexture("later/a");
+    }
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->gpu()->sdl(), nullptr);
+    auto* img = app->stage().make<Image>(*kept);
+    img->setPosition(0, 0);
+    EXPECT_EQ(pv::test::pixelAt(*app, 40, 30), 0x000000u);
 }

@@ -337,6 +337,9 @@ AssetStore::AssetStore(SDL_Renderer* renderer, Options options) : renderer_(rend
 }
 
 AssetStore::~AssetStore() {
+    // Textures handed out but never drawn stay empty from now on.
+    for (auto& w : handedOut_)
+        if (auto g = w.lock()) g->abandon();
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -495,8 +498,16 @@ void AssetStore::finish(size_t index) const {
         tex = makeTexture(renderer_, job, q.name, opt_.packed16 && keepsPacked16_);
     }
     if (tex && job.key) byContent_.emplace(job.key, *tex);
-    if (tex) textures_[q.name] = *tex;
-    else failures_.push_back(q.name + ": " + (job.error.empty() ? std::string(SDL_GetError()) : job.error));
+    if (q.waiting) {
+        // Pictures already handed out get these pixels; they keep their metadata.
+        if (tex) q.waiting->fill(tex->sharedGpu(), {tex->region(), tex->inner()});
+        else q.waiting->abandon();
+        q.waiting.reset();
+        if (!tex) textures_.erase(q.name);
+    } else if (tex) {
+        textures_[q.name] = *tex;
+    }
+    if (!tex) failures_.push_back(q.name + ": " + (job.error.empty() ? std::string(SDL_GetError()) : job.error));
     q.job.reset();
 }
 
@@ -534,11 +545,27 @@ std::optional<Texture> AssetStore::loadPicture(SDL_Renderer* renderer, const fs:
     return makeTexture(renderer, job, job.name, false);
 }
 
-void AssetStore::finishPending(const std::string& prefix) const {
-    std::vector<size_t> todo;
-    for (auto it = pendingPictures_.lower_bound(prefix); it != pendingPictures_.end() && it->first.starts_with(prefix); ++it)
-        todo.push_back(it->second);
-    for (size_t i : todo) finish(i);
+std::optional<Texture> AssetStore::pendingTexture(size_t index) const {
+    const Queued& q = queue_[index];
+    if (!q.done && q.job && q.job->svg) {
+        if (auto it = textures_.find(q.name); it != textures_.end()) return it->second;
+        std::string head(4096, '\0');
+        std::ifstream in(q.file, std::ios::binary);
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+        if (auto size = svgSize(head)) {
+            auto gpu = std::make_shared<GpuTexture>([this, index] { finish(index); });
+            q.waiting = gpu;
+            handedOut_.push_back(gpu);
+            Texture t = Texture::deferred(gpu, std::ceil(size->first), std::ceil(size->second), q.name, q.job->scale);
+            textures_[q.name] = t;
+            return t;
+        }
+    }
+    finish(index);
+    auto it = textures_.find(q.name);
+    if (it == textures_.end()) return std::nullopt;
+    return it->second;
 }
 
 void AssetStore::noteMissing(const std::string& what) const {
@@ -547,7 +574,8 @@ void AssetStore::noteMissing(const std::string& what) const {
 }
 
 std::optional<Texture> AssetStore::getTexture(const std::string& name) const {
-    if (auto p = pendingPictures_.find(name); p != pendingPictures_.end()) finish(p->second);
+    if (auto p = pendingPictures_.find(name); p != pendingPictures_.end())
+        if (auto t = pendingTexture(p->second)) return t;
     auto it = textures_.find(name);
     if (it == textures_.end()) {
         noteMissing("texture " + name);
@@ -557,19 +585,20 @@ std::optional<Texture> AssetStore::getTexture(const std::string& name) const {
 }
 
 std::vector<Texture> AssetStore::getTextures(const std::string& prefix) const {
-    finishPending(prefix);
     std::vector<Texture> out;
-    for (auto it = textures_.lower_bound(prefix); it != textures_.end() && it->first.starts_with(prefix); ++it)
-        out.push_back(it->second);
+    for (const std::string& name : getTextureNames(prefix))
+        if (auto t = getTexture(name)) out.push_back(*t);
     if (out.empty()) noteMissing("texture list " + prefix);
     return out;
 }
 
 std::vector<std::string> AssetStore::getTextureNames(const std::string& prefix) const {
-    finishPending(prefix);
     std::vector<std::string> out;
     for (auto it = textures_.lower_bound(prefix); it != textures_.end() && it->first.starts_with(prefix); ++it)
         out.push_back(it->first);
+    for (auto it = pendingPictures_.lower_bound(prefix); it != pendingPictures_.end() && it->first.starts_with(prefix); ++it)
+        if (!textures_.count(it->first)) out.push_back(it->first);
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -606,7 +635,7 @@ void AssetStore::addTexture(const std::string& name, Texture tex) {
 }
 
 bool AssetStore::setScale9Grid(const std::string& name, const Rect& grid) {
-    if (auto p = pendingPictures_.find(name); p != pendingPictures_.end()) finish(p->second);
+    if (auto p = pendingPictures_.find(name); p != pendingPictures_.end()) pendingTexture(p->second);
     auto it = textures_.find(name);
     if (it == textures_.end()) {
         noteMissing("texture " + name);

@@ -106,7 +106,9 @@ private:
     void startWorkers();
     void workerLoop();
     void finish(size_t index) const;  // main thread: waits for or does the work, makes the texture
-    void finishPending(const std::string& prefix) const;
+    // A picture not made yet: a texture that makes it when first drawn, when
+    // its size is known without rasterising; else it is made at once.
+    std::optional<Texture> pendingTexture(size_t index) const;
     void advance() const;  // moves next_ past finished entries
     void noteMissing(const std::string& what) const;
     static std::optional<Texture> makeTexture(SDL_Renderer* renderer, Job& job, const std::string& name, bool packed16);
@@ -120,6 +122,7 @@ private:
         bool later = false;
         mutable bool done = false;
         mutable std::shared_ptr<Job> job;  // pictures only, until made into a texture
+        mutable std::shared_ptr<GpuTexture> waiting;  // handed out before it was made
     };
     std::vector<Queued> queue_;
     size_t counted_ = 0;           // entries that count in the progress
@@ -133,6 +136,7 @@ private:
     std::map<uint32_t, Texture> pixels_;
     mutable std::vector<std::string> missing_;
     mutable std::vector<std::string> failures_;
+    mutable std::vector<std::weak_ptr<GpuTexture>> handedOut_;
     mutable size_t cacheHits_ = 0, rasterised_ = 0;
 
     // Workers take jobs in queue order, a bounded distance ahead of the main thread.

@@ -91,6 +91,7 @@ void RenderContext::drawMesh(const Texture* tex, const MeshVertex* verts, size_t
     if (vertCount == 0 || indexCount == 0) return;
     const bool textured = tex && *tex;
     const GpuTexture* gpu = textured ? tex->gpu() : nullptr;
+    if (gpu && !gpu->sdl()) return;  // a picture that could not be made draws nothing
     if (!buf_->indices.empty() && (!batching_ || gpu != batchTex_.gpu() || blendMode != batchMode_)) flush();
     if (buf_->indices.empty()) {
         batchTex_ = textured ? *tex : Texture{};

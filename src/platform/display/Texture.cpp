@@ -8,6 +8,23 @@ GpuTexture::~GpuTexture() {
     if (tex_) SDL_DestroyTexture(tex_);
 }
 
+void GpuTexture::fill(std::shared_ptr<GpuTexture> real, Frame frame) {
+    resolve_ = nullptr;
+    real_ = std::move(real);
+    frame_ = frame;
+}
+
+Texture Texture::deferred(std::shared_ptr<GpuTexture> gpu, double width, double height, std::string name,
+                          double scale) {
+    auto meta = std::make_shared<TextureMeta>();
+    meta->name = std::move(name);
+    Texture t(std::move(gpu), Rect{0, 0, width * scale, height * scale}, meta, scale);
+    t.size_ = {width, height};
+    t.inner_ = {0, 0, width, height};
+    t.deferred_ = true;
+    return t;
+}
+
 std::optional<Texture> Texture::fromSurface(SDL_Renderer* renderer, SDL_Surface* surface, bool packed16,
                                             std::string name, double scale) {
     if (!renderer || !surface) return std::nullopt;
@@ -46,9 +63,12 @@ std::optional<Texture> Texture::solid(SDL_Renderer* renderer, int w, int h, uint
 
 Texture Texture::subTexture(const Rect& r) const {
     Texture t = *this;
-    const double kx = inner_.width > 0 ? region_.width / inner_.width : scale_;
-    const double ky = inner_.height > 0 ? region_.height / inner_.height : scale_;
-    t.region_ = {region_.x + (r.x - inner_.x) * kx, region_.y + (r.y - inner_.y) * ky, r.width * kx, r.height * ky};
+    const Rect& region = this->region();
+    const Rect& inner = this->inner();
+    const double kx = inner.width > 0 ? region.width / inner.width : scale_;
+    const double ky = inner.height > 0 ? region.height / inner.height : scale_;
+    t.region_ = {region.x + (r.x - inner.x) * kx, region.y + (r.y - inner.y) * ky, r.width * kx, r.height * ky};
+    t.deferred_ = false;
     t.size_ = {r.width, r.height};
     t.inner_ = {0, 0, r.width, r.height};
     t.meta_ = std::make_shared<TextureMeta>();
@@ -57,6 +77,8 @@ Texture Texture::subTexture(const Rect& r) const {
 
 Texture Texture::framed(double width, double height, const Rect& inner) const {
     Texture t = *this;
+    t.region_ = region();
+    t.deferred_ = false;
     t.size_ = {width, height};
     t.inner_ = inner;
     return t;
@@ -74,18 +96,22 @@ void Texture::uvSpan(const Rect& r, Vec2& topLeft, Vec2& bottomRight) const {
         topLeft = bottomRight = {0, 0};
         return;
     }
-    const double kx = inner_.width > 0 ? region_.width / inner_.width : scale_;
-    const double ky = inner_.height > 0 ? region_.height / inner_.height : scale_;
+    const Rect& region = this->region();
+    const Rect& inner = this->inner();
+    const double kx = inner.width > 0 ? region.width / inner.width : scale_;
+    const double ky = inner.height > 0 ? region.height / inner.height : scale_;
     const double gw = gpu_->width(), gh = gpu_->height();
-    topLeft = {(region_.x + (r.x - inner_.x) * kx) / gw, (region_.y + (r.y - inner_.y) * ky) / gh};
-    bottomRight = {(region_.x + (r.right() - inner_.x) * kx) / gw, (region_.y + (r.bottom() - inner_.y) * ky) / gh};
+    topLeft = {(region.x + (r.x - inner.x) * kx) / gw, (region.y + (r.y - inner.y) * ky) / gh};
+    bottomRight = {(region.x + (r.right() - inner.x) * kx) / gw, (region.y + (r.bottom() - inner.y) * ky) / gh};
 }
 
 Vec2 Texture::uvAt(double x, double y) const {
     if (!gpu_ || gpu_->width() <= 0 || gpu_->height() <= 0) return {0, 0};
-    const double kx = inner_.width > 0 ? region_.width / inner_.width : scale_;
-    const double ky = inner_.height > 0 ? region_.height / inner_.height : scale_;
-    return {(region_.x + (x - inner_.x) * kx) / gpu_->width(), (region_.y + (y - inner_.y) * ky) / gpu_->height()};
+    const Rect& region = this->region();
+    const Rect& inner = this->inner();
+    const double kx = inner.width > 0 ? region.width / inner.width : scale_;
+    const double ky = inner.height > 0 ? region.height / inner.height : scale_;
+    return {(region.x + (x - inner.x) * kx) / gpu_->width(), (region.y + (y - inner.y) * ky) / gpu_->height()};
 }
 
 }  // namespace pv
