@@ -402,6 +402,11 @@ void AssetStore::startWorkers() {
 }
 
 void AssetStore::workerLoop() {
+    workerJobs();
+    SDL_TLSCleanup();  // SDL's per-thread state (its error text) of a thread SDL did not make
+}
+
+void AssetStore::workerJobs() {
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] {

@@ -105,6 +105,7 @@ public:
 private:
     void startWorkers();
     void workerLoop();
+    void workerJobs();
     void finish(size_t index) const;  // main thread: waits for or does the work, makes the texture
     // A picture not made yet: a texture that makes it when first drawn, when
     // its size is known without rasterising; else it is made at once.
