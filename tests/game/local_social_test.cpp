@@ -2,6 +2,7 @@
 // share sheets, and sign-in through them on a headless game.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,8 @@
 #include "game/services/social/SocialSheet.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "game/util/ToastLumo.hpp"
+#include "platform/net/SignedToken.hpp"
+#include "platform/ui/Dialogs.hpp"
 #include "../support/TempDir.hpp"
 
 using namespace pv;
@@ -155,7 +158,14 @@ TEST_F(LocalSocial, FirstSignInMakesTheProfileAndATokenForTheRunOnly) {
 
     // The token lives in memory: no file of the data folder holds it.
     const std::string token = net->accessToken();
-    ASSERT_EQ(token.size(), 32u);
+    // Signed for the id signed in, under the development secret of the run.
+    ASSERT_FALSE(token.empty());
+    EXPECT_EQ(pv::checkSignedToken(app->options().setting("social-secret"), UserData::key.FB_ID, token,
+                                   static_cast<int64_t>(std::time(nullptr))),
+              pv::TokenCheck::Valid);
+    EXPECT_EQ(pv::checkSignedToken("another secret", UserData::key.FB_ID, token,
+                                   static_cast<int64_t>(std::time(nullptr))),
+              pv::TokenCheck::BadSignature);
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
         if (!entry.is_regular_file()) continue;
         EXPECT_EQ(pv::test::readBytes(entry.path()).find(token), std::string::npos) << entry.path();
@@ -194,6 +204,25 @@ TEST_F(LocalSocial, TheSheetShowsTheProfileAndCancelIsReachable) {
     EXPECT_EQ(UserData::key.FB_NAME, "Asha");
     EXPECT_EQ(UserData::key.EMAIL_ID, "asha@mail.example");
     EXPECT_EQ(UserData::key.COUNTRY, "Chennai");
+}
+
+TEST_F(LocalSocial, BackClosesTheSignInSheetAsCancelDoesAndAsksNothingElse) {
+    startGame();
+    frames(150);  // past the splash: Back on the menu would ask to exit
+    GGames::ins.signIn();
+    ASSERT_NE(net->signInSheet(), nullptr);
+    app->pressKey(keys::Back);
+    frames(2);
+    EXPECT_EQ(net->signInSheet(), nullptr);
+    EXPECT_EQ(log, std::vector<std::string>{"FB_SIGNED_OUT"});
+    DialogLayer* dialogs = CommonMethods::fun.dialogs();
+    ASSERT_NE(dialogs, nullptr);
+    EXPECT_FALSE(dialogs->isOpen());  // no "Confirm Exit" over the sheet
+    EXPECT_FALSE(app->exiting());
+    // With the sheet gone, Back is the menu's again.
+    app->pressKey(keys::Back);
+    ASSERT_TRUE(dialogs->isOpen());
+    EXPECT_EQ(dialogs->currentTitle(), "Confirm Exit");
 }
 
 TEST_F(LocalSocial, AForcedFailureAndADamagedFileFailTheSignIn) {

@@ -5,6 +5,7 @@
 #include "game/kro18screen/sub/KRO18LeaderBoard.hpp"
 #include "game/kro19screen/sub/KRO19LeaderBoard.hpp"
 #include "game/menu/EmptyPanel.hpp"
+#include "game/multiplayer/Multiplayer.hpp"
 #include "game/qv19screen/sub/QV19LeaderBoard.hpp"
 #include "game/testscreen/sub/TestMatchLeaderBoard.hpp"
 
@@ -28,9 +29,7 @@ std::unique_ptr<MenuPanel> makeMenuPanel(MenuPanelKind kind) {
         case MenuPanelKind::QV19Board: return std::make_unique<qv19screen::QV19LeaderBoard>();
         case MenuPanelKind::TestMatchBoard: return std::make_unique<testscreen::TestMatchLeaderBoard>();
         case MenuPanelKind::LiveList: return std::make_unique<menu::EmptyLiveList>();
-        case MenuPanelKind::Lobby:
-            return std::make_unique<EmptyPanel>("Multiplayer", "No tables yet. Two-player tables appear here.",
-                                                EmptyPanel::Area::Wide);
+        case MenuPanelKind::Lobby: return std::make_unique<multiplayer::Multiplayer>();
         case MenuPanelKind::CareerBoard: return std::make_unique<UserLeaderBoard>();
     }
     return nullptr;

@@ -1,23 +1,19 @@
 #include "game/services/social/LocalSocialNetwork.hpp"
 
-#include <random>
+#include <ctime>
 
 #include "game/services/social/LocalProfile.hpp"
 #include "game/services/social/SocialSheet.hpp"
 #include "game/util/TopAlert.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/net/SignedToken.hpp"
 #include "platform/runtime/Application.hpp"
 
 namespace pv::game::services {
 
 namespace {
-std::string freshToken() {
-    std::random_device rd;
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string t;
-    for (int i = 0; i < 32; ++i) t += kHex[rd() % 16];
-    return t;
-}
+// Long enough for an evening's play; a new sign-in issues a fresh one.
+constexpr int64_t kTokenLifeSeconds = 12 * 3600;
 
 template <class T>
 T* alive(T* node, const Token& life) {
@@ -112,12 +108,19 @@ void LocalSocialNetwork::onSignInAnswer(SignInOutcome outcome) {
         report(SocialEvent::LoginFailed);
         return;
     }
-    token_ = freshToken();
+    issueToken(local.profile->id);
     report(SocialEvent::LoggedIn);
+}
+
+void LocalSocialNetwork::issueToken(const std::string& id) {
+    tokenId_ = id;
+    token_ = issueSignedToken(app_.options().setting("social-secret"), id,
+                              static_cast<int64_t>(std::time(nullptr)) + kTokenLifeSeconds);
 }
 
 void LocalSocialNetwork::logout() {
     token_.clear();
+    tokenId_.clear();
     report(SocialEvent::LoggedOut);
 }
 
@@ -127,7 +130,11 @@ void LocalSocialNetwork::requestOwnProfile(const std::vector<std::string>&,
         ProfileAnswer answer;
         // Read again: the player may have edited the file since signing in.
         if (authenticated())
-            if (auto local = readLocalProfile(file_); local.profile) answer = std::vector{*local.profile};
+            if (auto local = readLocalProfile(file_); local.profile) {
+                // The token follows the id the player now signs in as.
+                if (local.profile->id != tokenId_) issueToken(local.profile->id);
+                answer = std::vector{*local.profile};
+            }
         if (onAnswer) onAnswer(answer);
     }, {life_});
 }

@@ -4,6 +4,8 @@
 // (made on first use); cancelling or an unusable file are the cancel and
 // failure paths, and `answerSignIn` can force any outcome (tests, scripts).
 // A sign-in issues an access token for this run only: nothing of it is stored.
+// The token is signed with the development secret of the "social-secret"
+// setting, which the local multiplayer server checks it against.
 // Sharing opens a sheet of its own; the page opens in the browser. Events and
 // answers come a frame later, as a real network's do.
 #include <filesystem>
@@ -47,7 +49,7 @@ public:
     bool answerSignIn(SignInOutcome outcome);
     bool answerShare(bool post);
 
-    const std::string& accessToken() const { return token_; }
+    std::string accessToken() const override { return token_; }
     const std::filesystem::path& profileFile() const { return file_; }
     const std::string& appId() const { return appId_; }
     const std::string& lastPermissions() const { return permissions_; }
@@ -56,6 +58,7 @@ public:
 
 private:
     void report(SocialEvent e);
+    void issueToken(const std::string& id);
     void onSignInAnswer(SignInOutcome outcome);
     SocialSheet* openSheet(const std::string& title, const std::string& text, const std::string& ok,
                            const std::string& cancel, std::function<void(bool)> onAnswer, Token& life);
@@ -66,6 +69,7 @@ private:
     std::string permissions_;
     Listener listener_;
     std::string token_;
+    std::string tokenId_;  // whom the token names
     std::string error_;
     std::optional<SignInOutcome> forced_;
     SocialSheet* signIn_ = nullptr;

@@ -40,6 +40,10 @@ public:
     virtual bool supported() const = 0;
     virtual void init(const std::string& appId, Listener listener) = 0;
     virtual bool authenticated() const = 0;
+    // The access token of the signed-in player, for servers that check who he
+    // is; empty when signed out or when the network gives none. A credential:
+    // never logged, shown or stored.
+    virtual std::string accessToken() const { return {}; }
     // `permissions`: comma-separated, as the network names them.
     virtual void login(const std::string& permissions) = 0;
     virtual void logout() = 0;

@@ -1,0 +1,473 @@
+#include "game/multiplayer/Multiplayer.hpp"
+
+#include <iostream>
+
+#include "game/ScreenHost.hpp"
+#include "game/custom/Controls.hpp"
+#include "game/data/StaticKeyEngine.hpp"
+#include "game/data/UserData.hpp"
+#include "game/menu/MenuLayout.hpp"
+#include "game/multiplayer/data/MPMatchData.hpp"
+#include "game/services/GGames.hpp"
+#include "game/util/CommonMethods.hpp"
+#include "game/util/TopAlert.hpp"
+#include "platform/display/AssetStore.hpp"
+#include "platform/net/mp/MultiplayerClient.hpp"
+#include "platform/runtime/Application.hpp"
+
+namespace pv::game::multiplayer {
+
+using menu::MenuLayout;
+using nlohmann::json;
+
+namespace {
+
+std::optional<Texture> texture(const char* name) {
+    auto* assets = StaticKeyEngine::key.MAIN_ASSETMANAGER;
+    return assets ? assets->getTexture(name) : std::nullopt;
+}
+
+void logLine(const std::string& line) { std::cerr << "multiplayer: " << line << "\n"; }
+
+const std::string* textField(const json& j, const char* key) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+}
+
+uint32_t count(const json& j, const char* key) {
+    auto it = j.find(key);
+    if (it == j.end()) return 0;
+    auto n = wholeNumber(*it, 0xFFFFFFFFLL);
+    return n ? static_cast<uint32_t>(*n) : 0;
+}
+
+// The look of a tile by its table's status; other statuses leave it as it is.
+struct StatusLook {
+    const char* status;
+    uint32_t tint;
+    const char* text;
+    uint32_t textColour;
+};
+constexpr StatusLook kStatusLooks[] = {{"JOIN", 0xFFFFFF, "OPEN", 0xFFFFFF}, {"WAITING", 0xFFFF00, "WAITING", 0xFFCC00}};
+
+constexpr double kTileStep = 150;
+constexpr double kTileScale = 1.1;
+
+}  // namespace
+
+Multiplayer::Multiplayer() { name = "Multiplayer"; }
+
+Multiplayer::~Multiplayer() {
+    life_.reset();
+    stopKeepAlive();
+    // During the game's own end the stage goes first; only a live one is told.
+    Application* app = CommonMethods::fun.app();
+    if (socketRequest_ && app && stage() == &app->stage()) app->stage().broadcasts().removeEventListener(socketRequest_);
+}
+
+void Multiplayer::onAddedToStage() { ensureBuilt(); }
+
+void Multiplayer::ensureBuilt() {
+    if (built_) return;
+    built_ = true;
+    auto* back = make<CustomImage>(texture("menu/strip_01"));
+    back->name = "listBack";
+    back->setWidth(800);
+    back->setHeight(MenuLayout::panelHeight);
+    back->setTouchable(false);
+    back->position(MultiAlign::CENTER_MIDDLE, 0, MenuLayout::panelDy);
+
+    auto* list = make<CustomScrollContainer>(730, 220);
+    list->name = "tableList";
+    list->setHorizontalScrollPolicy(ScrollPolicy::On);
+    list->setVerticalScrollPolicy(ScrollPolicy::Off);
+    list->setFixedScrollBars(true);
+    list->position(MultiAlign::CENTER_MIDDLE, 0, MenuLayout::panelDy);
+    list_ = list;
+
+    auto* invite = make<CustomTextField>(460, 36, "Invite to play with your friend ->", StaticKeyEngine::Vera, 28,
+                                         0xFFFFFF);
+    invite->name = "inviteText";
+    invite->setHAlign(HAlign::Right);
+    invite->setAutoScale(true);
+    invite->setTouchable(false);
+    invite->position(MultiAlign::BOTTOM_RIGHT, -180, -12);
+
+    auto* overlay = make<CustomSprite>();
+    overlay->name = "overlay";
+    auto* cover = overlay->make<CustomImage>(texture("menu/strip_01"));
+    cover->setWidth(800);
+    cover->setHeight(MenuLayout::panelHeight);
+    cover->setAlpha(0.7);
+    cover->position(MultiAlign::CENTER_MIDDLE, 0, MenuLayout::panelDy);  // takes the touches the tiles would get
+    auto* text = overlay->make<CustomTextField>(760, 120, overlayText_, StaticKeyEngine::Bluefish, 25, 0xFFFFFF);
+    text->setIsHtml(true);
+    text->setWordWrap(true);
+    text->setAutoScale(true);
+    text->setTouchable(false);
+    text->position(MultiAlign::CENTER_MIDDLE, 0, MenuLayout::panelDy);
+    overlay_ = overlay;
+    overlayField_ = text;
+    overlay_->setVisible(overlayShown_);
+}
+
+void Multiplayer::describe(json& j) const {
+    j["text"] = overlayShown_ ? overlayText_ : std::string("tables: ") + std::to_string(_matchSprArr.size());
+}
+
+// ---- what the menu calls ----
+
+void Multiplayer::setVisible(bool v) {
+    if (v == visible()) return;
+    MenuPanel::setVisible(v);
+    if (!v) hideTiles();  // the next list shows them again
+}
+
+void Multiplayer::connectHub() {
+    showOverlay(true);
+    if (UserData::key.FB_ID.empty()) {
+        setOverlayText(kSignInText);
+        return;
+    }
+    setOverlayText(kFetchingText);
+    if (!client_) {
+        makeClient();
+        connectWithSettings();
+    } else if (!client_->isConnected()) {
+        connectWithSettings();  // an attempt still under way goes on alone
+    }
+}
+
+void Multiplayer::updateLobby() {
+    connectHub();
+    if (UserData::key.FB_ID.empty() || !client_ || !client_->isConnected()) return;
+    if (client_->isLoggedIn()) {
+        if (_room) {
+            client_->leaveRoom(*_room);
+            _room.reset();
+        }
+        send(json{{"action", "TableAction"}, {"fbId", UserData::key.FB_ID}}, true);
+    } else {
+        login();
+    }
+}
+
+void Multiplayer::closeSocket() {
+    if (client_ && client_->isConnected() && client_->isLoggedIn()) {
+        stopKeepAlive();
+        client_->logout();
+    }
+    _room.reset();
+    joinPending_ = false;
+}
+
+// ---- the connection ----
+
+void Multiplayer::makeClient() {
+    Application* app = CommonMethods::fun.app();
+    std::weak_ptr<char> life = life_;
+    client_ = std::make_shared<mp::MultiplayerClient>([this, life](const mp::MPEvent& e) {
+        if (!life.expired()) onClientEvent(e);
+    });
+    client_->setLog(logLine);
+    if (!app) return;
+    std::weak_ptr<mp::MultiplayerClient> weak = client_;
+    app->addPump(
+        [weak](int waitMs) {
+            if (auto c = weak.lock()) c->pump(waitMs);
+        },
+        [weak] {
+            auto c = weak.lock();
+            return c && c->busy();
+        });
+    socketRequest_ = app->stage().broadcasts().addEventListener(SOCKET_REQUEST, [this, life](Event& e) {
+        if (!life.expired()) send(e.data, false);
+    });
+}
+
+void Multiplayer::connectWithSettings() {
+    mp::MPConfig config;
+    config.zone = kZone;
+    config.port = kDefaultPort;
+    if (Application* app = CommonMethods::fun.app()) {
+        std::string host;
+        uint16_t port = 0;
+        const std::string setting = app->options().setting("mp-server");
+        if (mp::splitHostPort(setting, host, port)) {
+            config.host = host;
+            config.port = port;
+        } else if (setting.find(':') == std::string::npos) {
+            config.host = setting;  // a bare host takes the default port
+        }
+    }
+    client_->connect(config);
+}
+
+void Multiplayer::login() {
+    // Nobody logs in without a social id; the password is the sign-in's token.
+    if (!client_ || UserData::key.FB_ID.empty()) return;
+    std::string token;
+    if (auto* net = services::GGames::ins.network()) token = net->accessToken();
+    client_->login(UserData::key.FB_ID, token, kZone);
+}
+
+bool Multiplayer::connected() const { return client_ && client_->isConnected(); }
+bool Multiplayer::loggedIn() const { return client_ && client_->isLoggedIn(); }
+
+void Multiplayer::onClientEvent(const mp::MPEvent& e) {
+    using T = mp::MPEventType;
+    switch (e.type) {
+        case T::Connection:
+            if (e.success) login();
+            else {
+                if (!e.error.empty()) logLine("cannot connect: " + e.error);
+                connectionError();
+            }
+            break;
+        case T::ConnectionLost: {
+            connectionError();
+            stopKeepAlive();
+            hideTiles();
+            joinPending_ = false;
+            if (auto id = MPMatchData::key.tableId())
+                if (Application* app = CommonMethods::fun.app())
+                    app->stage().broadcast(SOCKET_RESPONSE, json{{"action", "socket_closed"}, {"tableId", *id}});
+            break;
+        }
+        case T::ConfigLoadFailure:
+            logLine(e.error);
+            connectionError();
+            break;
+        case T::Login: startKeepAlive(); break;
+        case T::LoginError:
+            logLine("the server refused the login" + (e.error.empty() ? std::string{} : ": " + e.error));
+            connectionError();
+            break;
+        case T::Logout: break;
+        case T::RoomJoin:
+            if (!e.room.empty()) {
+                _room = e.room;
+                joinPending_ = false;
+            }
+            break;
+        case T::RoomJoinError:
+            joinPending_ = false;
+            connectionError();
+            break;
+        case T::ExtensionResponse: onExtensionResponse(e.params); break;
+    }
+}
+
+void Multiplayer::connectionError() {
+    setOverlayText(kErrorText);
+    showOverlay(true);
+}
+
+void Multiplayer::startKeepAlive() {
+    stopKeepAlive();
+    Application* app = CommonMethods::fun.app();
+    if (!app) return;
+    // On the runtime's timers: the connection is kept while the game is in the background.
+    app->timers().delayedCall(kKeepAliveSeconds, [this] { send(json{{"action", "AckAction"}}, true); },
+                              {_ackTimer.token(), life_}, nullptr, 0);
+}
+
+void Multiplayer::stopKeepAlive() { _ackTimer.cancelAll(); }
+
+void Multiplayer::send(const json& data, bool toZone) {
+    if (!client_ || !client_->isConnected() || !client_->isLoggedIn()) return;
+    json object = data;
+    if (data.is_string()) object = json::parse(data.get<std::string>(), nullptr, false);
+    const std::string* action = object.is_object() ? textField(object, "action") : nullptr;
+    if (!action) {
+        logLine("a command without an action was not sent");
+        return;
+    }
+    if (!toZone && !_room) return;  // no room to send it to
+    ++sent_[*action];
+    client_->sendExtension(*action, object, toZone ? std::nullopt : _room);
+}
+
+size_t Multiplayer::sentCount(const std::string& action) const {
+    auto it = sent_.find(action);
+    return it == sent_.end() ? 0 : it->second;
+}
+
+// ---- the server's messages ----
+
+void Multiplayer::onExtensionResponse(const json& params) {
+    const std::string* actionText = textField(params, "action");
+    if (!actionText) {
+        logLine("dropped a server message without an action");
+        return;
+    }
+    const std::string action = *actionText;
+    if (action == "AckAction") return;
+    if (action == "InitAction") {
+        // Only for a join this lobby asked for, and only a table it can describe.
+        if (!joinPending_ && !_room) {
+            logLine("dropped an InitAction nobody asked for");
+            return;
+        }
+        std::string why;
+        if (!TableRecord::fromJson(params, &why) || !textField(params, "fbId")) {
+            logLine("dropped an InitAction with a bad table (" + (why.empty() ? "bad \"fbId\"" : why) + ")");
+            return;
+        }
+    }
+    Application* app = CommonMethods::fun.app();
+    std::weak_ptr<char> life = life_;
+    if (app) app->stage().broadcast(SOCKET_RESPONSE, params);
+    if (life.expired()) return;
+
+    if (action == "TableAction") {
+        auto& d = MPMatchData::key;
+        d.TOTAL_WON = count(params, "tournamentWin");
+        d.TOTAL_LOSS = count(params, "tournamentLoss");
+        d.TOTAL_TIE = count(params, "tournamentTie");
+        d.TOTAL_MATCH = d.TOTAL_WON + d.TOTAL_LOSS + d.TOTAL_TIE;
+        if (auto it = params.find("tables"); it != params.end()) displayMatchList(*it);
+        showOverlay(false);
+    } else if (action == "TableUpdateAction") {
+        auto id = params.find("tableId");
+        const std::string* status = textField(params, "status");
+        if (id == params.end() || !id->is_number_integer() || !status) return;
+        Node* t = tile(id->get<int64_t>());
+        if (!t) return;
+        updateTableStatus(t, *status);
+        const std::string* lastId = textField(params, "lastFbId");
+        const std::string* lastName = textField(params, "lastPlayerName");
+        if (*status == "WAITING" && lastId && *lastId != UserData::key.FB_ID && StaticKeyEngine::key.IS_STAGE_ACTIVE &&
+            TopAlert::mc)
+            TopAlert::mc->openAlert(*lastId, lastName ? *lastName : std::string{});  // the alert escapes the name
+    } else if (action == "InitAction") {
+        joinPending_ = false;
+        json table = params;
+        // The fee the player was admitted with is the fee the match charges.
+        if (const TableRecord* held = heldTable(table["tableId"].get<int64_t>())) table["entryPoints"] = held->entryPoints;
+        MPMatchData::key.tableData = std::move(table);
+        if (auto* host = hostOf(*this)) host->communicatorEvent("multi_player_screen");
+    }
+}
+
+// ---- tiles ----
+
+void Multiplayer::displayMatchList(const json& tables) {
+    if (!tables.is_array()) return;
+    ensureBuilt();
+    for (size_t i = 0; i < tables.size(); ++i) {
+        std::string why;
+        auto record = TableRecord::fromJson(tables[i], &why);
+        if (!record) {
+            logLine("skipped a table the server listed (" + why + ")");
+            continue;
+        }
+        Node* t = tile(record->tableId);
+        if (!t) {
+            _matchDic.emplace(record->tableId, *record);
+            t = makeTile(*record);
+            t->setScale(kTileScale);
+            t->setX(kTileStep * static_cast<double>(i));
+            _matchSprDic[record->tableId] = t;
+            _matchSprArr.push_back(t);
+        } else {
+            t->setVisible(true);
+        }
+        updateTableStatus(t, record->status);
+    }
+}
+
+Node* Multiplayer::makeTile(const TableRecord& r) {
+    auto skin = std::make_unique<CustomSprite>();
+    auto* box = skin->make<CustomImage>(texture("mp_box"));
+    box->name = "box";
+    if (!texture("mp_box")) {
+        box->setWidth(130);
+        box->setHeight(180);
+    }
+    auto* title = skin->make<CustomTextField>(116, 28, r.tableName, StaticKeyEngine::BluefishBMF, 25, 0xFFFFFF);
+    title->name = "title";
+    title->setAutoScale(true);
+    title->setPosition(7, 42);
+    const std::string lines[] = {"Entry: " + std::to_string(r.entryPoints), "Prize: " + std::to_string(r.winPoints),
+                                 "Overs: " + oversText(r.noOfBalls), "Players: " + std::to_string(r.maxPlayer),
+                                 r.status};
+    const char* names[] = {"entry", "prize", "overs", "players", "status"};
+    for (size_t k = 0; k < std::size(lines); ++k) {
+        auto* line = skin->make<CustomTextField>(108, 20, lines[k], StaticKeyEngine::Vera, 17, 0xFFFFFF);
+        line->name = names[k];
+        line->setHAlign(HAlign::Left);
+        line->setAutoScale(true);
+        line->setPosition(13, 72 + 20.0 * static_cast<double>(k));
+    }
+    auto button = std::make_unique<Button>(std::unique_ptr<Node>(std::move(skin)));
+    button->name = std::to_string(r.tableId);
+    button->setPressedScale(1);
+    const int64_t id = r.tableId;
+    button->addEventListener("triggered", [this, id](Event& e) {
+        e.stopPropagation();
+        tapTable(id);
+    });
+    return list_->addChild(std::move(button));
+}
+
+void Multiplayer::updateTableStatus(Node* t, const std::string& status) {
+    for (const StatusLook& look : kStatusLooks) {
+        if (status != look.status) continue;
+        if (auto* b = dynamic_cast<Button*>(t))
+            if (Node* skin = b->defaultSkin())
+                if (Node* box = skin->getChildByName("box")) box->setColor(look.tint);
+        if (auto* b = dynamic_cast<Button*>(t))
+            if (Node* skin = b->defaultSkin())
+                if (auto* text = dynamic_cast<TextField*>(skin->getChildByName("status"))) {
+                    text->setText(look.text);
+                    text->setColor(look.textColour);
+                }
+    }
+}
+
+void Multiplayer::hideTiles() {
+    for (Node* t : _matchSprArr) t->setVisible(false);
+}
+
+Node* Multiplayer::tile(int64_t tableId) const {
+    auto it = _matchSprDic.find(tableId);
+    return it == _matchSprDic.end() ? nullptr : it->second;
+}
+
+const TableRecord* Multiplayer::heldTable(int64_t tableId) const {
+    auto it = _matchDic.find(tableId);
+    return it == _matchDic.end() ? nullptr : &it->second;
+}
+
+void Multiplayer::tapTable(int64_t tableId) {
+    const TableRecord* r = heldTable(tableId);
+    if (!r || overlayShown_ || (list_ && list_->isScrolling()) || joinPending_) return;
+    if (r->entryPoints <= static_cast<int64_t>(UserData::key.AVAILABLE_STARS)) {
+        if (client_ && client_->isConnected() && client_->isLoggedIn()) {
+            joinPending_ = true;
+            client_->joinRoom(r->roomName);
+        } else {
+            connectionError();
+        }
+    } else {
+        CommonMethods::fun.onShowToast(kNotEnoughStars);
+    }
+}
+
+// ---- the overlay ----
+
+bool Multiplayer::overlayShown() const { return overlayShown_; }
+const std::string& Multiplayer::overlayText() const { return overlayText_; }
+
+void Multiplayer::showOverlay(bool on) {
+    overlayShown_ = on;
+    if (overlay_) overlay_->setVisible(on);
+}
+
+void Multiplayer::setOverlayText(const std::string& text) {
+    overlayText_ = text;
+    if (overlayField_) overlayField_->setText(text);
+}
+
+}  // namespace pv::game::multiplayer

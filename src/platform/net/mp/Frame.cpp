@@ -1,0 +1,79 @@
+#include "platform/net/mp/Frame.hpp"
+
+#include <algorithm>
+
+namespace pv::mp {
+
+std::string encodeFrame(const nlohmann::json& message, size_t maxBytes) {
+    // Invalid UTF-8 in a text is replaced rather than thrown on.
+    std::string text = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() > maxBytes) return {};
+    const auto n = static_cast<uint32_t>(text.size());
+    std::string out;
+    out.reserve(kFrameHeaderBytes + text.size());
+    out += static_cast<char>((n >> 24) & 0xFF);
+    out += static_cast<char>((n >> 16) & 0xFF);
+    out += static_cast<char>((n >> 8) & 0xFF);
+    out += static_cast<char>(n & 0xFF);
+    out += text;
+    return out;
+}
+
+const char* describe(FrameError e) {
+    switch (e) {
+        case FrameError::None: return "no error";
+        case FrameError::TooLarge: return "frame larger than the cap";
+        case FrameError::Empty: return "empty frame";
+        case FrameError::NotJson: return "frame is not JSON";
+        case FrameError::NotObject: return "frame is not a JSON object";
+    }
+    return "unknown frame error";
+}
+
+FrameResult decodePayload(std::string_view payload) {
+    FrameResult r;
+    r.declaredBytes = payload.size();
+    if (payload.empty()) {
+        r.error = FrameError::Empty;
+        return r;
+    }
+    // Depth is bounded by the size cap; the parser does not throw here.
+    nlohmann::json j = nlohmann::json::parse(payload.begin(), payload.end(), nullptr, false);
+    if (j.is_discarded()) {
+        r.error = FrameError::NotJson;
+    } else if (!j.is_object()) {
+        r.error = FrameError::NotObject;
+    } else {
+        r.message = std::move(j);
+    }
+    return r;
+}
+
+std::optional<FrameResult> FrameReader::next() {
+    if (skipping_ > 0) {
+        const size_t drop = std::min(skipping_, buffer_.size());
+        buffer_.erase(0, drop);
+        skipping_ -= drop;
+        if (skipping_ > 0) return std::nullopt;
+    }
+    if (buffer_.size() < kFrameHeaderBytes) return std::nullopt;
+    const auto* b = reinterpret_cast<const unsigned char*>(buffer_.data());
+    const size_t n = (size_t{b[0]} << 24) | (size_t{b[1]} << 16) | (size_t{b[2]} << 8) | size_t{b[3]};
+    if (n > max_) {
+        buffer_.erase(0, kFrameHeaderBytes);
+        skipping_ = n;
+        const size_t drop = std::min(skipping_, buffer_.size());
+        buffer_.erase(0, drop);
+        skipping_ -= drop;
+        FrameResult r;
+        r.error = FrameError::TooLarge;
+        r.declaredBytes = n;
+        return r;
+    }
+    if (buffer_.size() < kFrameHeaderBytes + n) return std::nullopt;
+    FrameResult r = decodePayload(std::string_view(buffer_).substr(kFrameHeaderBytes, n));
+    buffer_.erase(0, kFrameHeaderBytes + n);
+    return r;
+}
+
+}  // namespace pv::mp

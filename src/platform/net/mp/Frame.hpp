@@ -1,0 +1,54 @@
+#pragma once
+// Frames of the multiplayer transport: a 4-byte big-endian length, then that
+// many bytes of UTF-8 JSON text holding one object. Both ends cap a frame's
+// size; a reader keeps at most one frame's worth of bytes.
+//
+//   FrameReader reader;
+//   reader.feed(bytes, n);
+//   while (auto r = reader.next()) { if (r->message) use(*r->message); else log(r->error); }
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace pv::mp {
+
+inline constexpr size_t kMaxFrameBytes = 64 * 1024;
+inline constexpr size_t kFrameHeaderBytes = 4;
+
+// The frame of one object; empty when the text would pass the cap.
+std::string encodeFrame(const nlohmann::json& message, size_t maxBytes = kMaxFrameBytes);
+
+enum class FrameError { None, TooLarge, Empty, NotJson, NotObject };
+const char* describe(FrameError e);
+
+struct FrameResult {
+    std::optional<nlohmann::json> message;  // set when the frame held an object
+    FrameError error = FrameError::None;
+    size_t declaredBytes = 0;  // the frame's length as its header gave it
+};
+
+class FrameReader {
+public:
+    explicit FrameReader(size_t maxBytes = kMaxFrameBytes) : max_(maxBytes) {}
+
+    void feed(const char* data, size_t size) { buffer_.append(data, size); }
+    // The next whole frame, or nothing until more bytes come. An oversized
+    // frame is reported at its header; its bytes are then skipped as they come,
+    // so the frames after it still read.
+    std::optional<FrameResult> next();
+    // Bytes held but not yet part of a returned frame.
+    size_t pending() const { return buffer_.size(); }
+
+private:
+    size_t max_;
+    std::string buffer_;
+    size_t skipping_ = 0;  // bytes of an oversized frame still to drop
+};
+
+// Decodes one frame's payload (no header).
+FrameResult decodePayload(std::string_view payload);
+
+}  // namespace pv::mp

@@ -1,0 +1,217 @@
+// The menu's two-player lobby in a headless game against the local
+// multiplayer server over loopback, on the virtual clock: login and the table
+// list, the keep-alive, the fee check, table updates and the top alert, a
+// lost connection, and a refused token.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include "../support/TempDir.hpp"
+#include "MPSupport.hpp"
+#include "OverlayHost.hpp"
+#include "ShellFixture.hpp"
+#include "game/MenuScreen.hpp"
+#include "game/custom/Controls.hpp"
+#include "game/multiplayer/Multiplayer.hpp"
+#include "game/multiplayer/data/MPMatchData.hpp"
+#include "game/services/GGames.hpp"
+#include "game/services/social/LocalSocialNetwork.hpp"
+#include "game/util/ToastLumo.hpp"
+#include "game/util/TopAlert.hpp"
+#include "platform/display/TextField.hpp"
+#include "platform/ui/Button.hpp"
+
+namespace pv::game::test {
+namespace {
+
+using multiplayer::MPMatchData;
+using multiplayer::Multiplayer;
+using nlohmann::json;
+
+class Lobby : public Shell {
+protected:
+    // The game signed in, on the Multiplayer tab, with the server's table list shown.
+    void open(std::vector<std::string> serverArgs = {}) {
+        server = std::make_unique<pv::test::ServerProcess>(mpServerBinary(), serverArgs);
+        ASSERT_TRUE(server->running());
+        settings["mp-server"] = "127.0.0.1:" + std::to_string(server->port());
+        MPMatchData::resetForTests();
+        start();
+        frames(150);  // the splash takes itself away
+        if (auto* promo = root()->menu()->signInPromotion()) promo->setVisible(false);
+        lobby = dynamic_cast<Multiplayer*>(root()->menu()->panel(MenuPanelKind::Lobby));
+        ASSERT_NE(lobby, nullptr);
+        auto* net = dynamic_cast<services::LocalSocialNetwork*>(services::GGames::ins.network());
+        ASSERT_NE(net, nullptr);
+        services::GGames::ins.signIn();
+        ASSERT_TRUE(net->answerSignIn(services::SignInOutcome::Ok));
+        ASSERT_TRUE(until([] { return !UserData::key.FB_ID.empty(); }));
+        tap(*app, *root()->menu()->control("multiplayerBtn"));
+        frames(1);
+    }
+    void TearDown() override {
+        Shell::TearDown();
+        MPMatchData::resetForTests();
+    }
+    // Frames until `pred` holds, with a little real time for the server.
+    bool until(const std::function<bool()>& pred, int maxFrames = 300) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (pred()) return true;
+            app->frame();
+            ::usleep(1000);
+        }
+        return pred();
+    }
+    bool listed() { return until([&] { return !lobby->overlayShown() && lobby->tile(2); }); }
+    std::string tileText(int64_t id, const char* line) {
+        auto* b = dynamic_cast<Button*>(lobby->tile(id));
+        auto* t = b ? dynamic_cast<TextField*>(b->defaultSkin()->getChildByName(line)) : nullptr;
+        return t ? t->text() : "?";
+    }
+    uint32_t tileTint(int64_t id) {
+        auto* b = dynamic_cast<Button*>(lobby->tile(id));
+        return b->defaultSkin()->getChildByName("box")->color();
+    }
+    void runFor(double seconds) { frames(static_cast<int>(seconds * 60 + 0.5)); }
+
+    std::unique_ptr<pv::test::ServerProcess> server;
+    Multiplayer* lobby = nullptr;
+};
+
+TEST_F(Lobby, LogsInAndShowsEachTableWithItsFeePrizeOversAndStatus) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(listed());
+    EXPECT_TRUE(lobby->loggedIn());
+    struct Row { int64_t id; const char* entry; const char* prize; const char* overs; };
+    const Row rows[] = {{1, "Entry: 0", "Prize: 5", "Overs: 0.3"}, {3, "Entry: 25", "Prize: 45", "Overs: 1.3"},
+                        {4, "Entry: 50", "Prize: 90", "Overs: 2.0"}};
+    for (const Row& r : rows) {
+        ASSERT_NE(lobby->tile(r.id), nullptr) << r.id;
+        EXPECT_EQ(tileText(r.id, "entry"), r.entry);
+        EXPECT_EQ(tileText(r.id, "prize"), r.prize);
+        EXPECT_EQ(tileText(r.id, "overs"), r.overs);
+        EXPECT_EQ(tileText(r.id, "status"), "OPEN");
+        EXPECT_EQ(tileTint(r.id), 0xFFFFFFu);
+    }
+    // Placed 150 apart in the order of the list, at scale 1.1.
+    EXPECT_DOUBLE_EQ(lobby->tile(3)->x() - lobby->tile(2)->x(), 150);
+    EXPECT_DOUBLE_EQ(lobby->tile(2)->scaleX(), 1.1);
+    EXPECT_EQ(MPMatchData::key.TOTAL_MATCH, 0u);
+}
+
+TEST_F(Lobby, ALaterListKeepsTheFirstFeePrizeAndRoom) {
+    pv::test::TempDir dir;
+    const std::string db = (dir.path() / "mp.sqlite").string();
+    ASSERT_NO_FATAL_FAILURE(open({"--db", db}));
+    ASSERT_TRUE(listed());
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
+    sqlite3_busy_timeout(h, 2000);
+    ASSERT_EQ(sqlite3_exec(h, "UPDATE tables SET entry_points = 999, win_points = 1, room_name = 'elsewhere' WHERE table_id = 2",
+                           nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(h);
+    const size_t asked = lobby->sentCount("TableAction");
+    lobby->updateLobby();
+    ASSERT_TRUE(until([&] { return lobby->sentCount("TableAction") == asked + 1 && !lobby->overlayShown(); }));
+    until([] { return false; }, 60);
+    EXPECT_EQ(tileText(2, "entry"), "Entry: 10");
+    EXPECT_EQ(lobby->heldTable(2)->entryPoints, 10);
+    EXPECT_EQ(lobby->heldTable(2)->roomName, "room_quick_single");
+}
+
+TEST_F(Lobby, KeepsAliveEveryTwoSecondsFromLoginAndNotWhileLoggedOut) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(listed());
+    const size_t before = lobby->sentCount("AckAction");
+    runFor(4.05);
+    EXPECT_GE(lobby->sentCount("AckAction") - before, 1u);
+    EXPECT_LE(lobby->sentCount("AckAction") - before, 2u);
+    lobby->closeSocket();
+    const size_t atLogout = lobby->sentCount("AckAction");
+    runFor(3);
+    EXPECT_EQ(lobby->sentCount("AckAction"), atLogout);
+    EXPECT_TRUE(lobby->connected());
+    EXPECT_FALSE(lobby->loggedIn());
+}
+
+TEST_F(Lobby, AFeeEqualToTheBalanceJoinsAndOneAboveItDoesNot) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(listed());
+    UserData::key.AVAILABLE_STARS = 24;  // table 3 asks 25
+    const size_t toasts = ToastLumo::instance.shownCount();
+    tap(*app, *lobby->tile(3));
+    EXPECT_EQ(ToastLumo::instance.shownCount(), toasts + 1);
+    EXPECT_EQ(ToastLumo::instance.text(), "Not Enough Stars!");
+    EXPECT_FALSE(lobby->room());
+
+    UserData::key.AVAILABLE_STARS = 10;  // table 2 asks 10
+    tap(*app, *lobby->tile(2));
+    tap(*app, *lobby->tile(1));  // ignored while the first join is pending
+    ASSERT_TRUE(until([&] { return MPMatchData::key.tableData.is_object(); }));
+    EXPECT_EQ(lobby->room(), std::optional<std::string>("room_quick_single"));
+    EXPECT_EQ(MPMatchData::key.tableId(), 2);
+    EXPECT_EQ(MPMatchData::key.fbId(), UserData::key.FB_ID);
+    EXPECT_FALSE(MPMatchData::key.interruptGame());
+    // "multi_player_screen" opened the two-player container.
+    EXPECT_NE(root()->multiPlayer(), nullptr);
+}
+
+TEST_F(Lobby, AnotherPlayerWaitingOpensTheAlertAndOneselfOnlyTurnsTheTileYellow) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(listed());
+    // Oneself: the match screen's JOIN, relayed through the lobby.
+    UserData::key.AVAILABLE_STARS = 100;
+    tap(*app, *lobby->tile(2));
+    ASSERT_TRUE(until([&] { return MPMatchData::key.tableData.is_object(); }));
+    app->stage().broadcast(Multiplayer::SOCKET_REQUEST,
+                           json(json{{"action", "JoinAction"}, {"fbId", MPMatchData::key.fbId()}, {"tableId", 2}}.dump()));
+    ASSERT_TRUE(until([&] { return tileText(2, "status") == "WAITING"; }));
+    root()->communicatorEvent("menu_page");  // back to the menu, as the match screen's EXIT does
+    EXPECT_EQ(tileTint(2), 0xFFFF00u);
+    EXPECT_FALSE(TopAlert::mc->visible());
+
+    // Another player sits down at table 4.
+    RawPlayer other("9090");
+    ASSERT_TRUE(other.connectAndLogin(server->port()));
+    other.client.joinRoom("room_big_hitters");
+    ASSERT_TRUE(other.waitFor("InitAction"));
+    other.room("JoinAction", {{"tableId", 4}}, "room_big_hitters");
+    ASSERT_TRUE(until([&] {
+        other.client.pump();
+        return TopAlert::mc->visible();
+    }));
+    EXPECT_EQ(tileText(4, "status"), "WAITING");
+    EXPECT_NE(TopAlert::mc->messageText().find("Player 9090"), std::string::npos);
+}
+
+TEST_F(Lobby, ALostConnectionShowsTheErrorHidesTheTilesAndTellsTheMatchScreen) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(listed());
+    tap(*app, *lobby->tile(1));  // free table
+    ASSERT_TRUE(until([&] { return MPMatchData::key.tableData.is_object(); }));
+    std::vector<json> relayed;
+    app->stage().broadcasts().addEventListener(Multiplayer::SOCKET_RESPONSE, [&](Event& e) { relayed.push_back(e.data); });
+    server.reset();
+    ASSERT_TRUE(until([&] { return !lobby->connected(); }));
+    EXPECT_TRUE(lobby->overlayShown());
+    EXPECT_EQ(lobby->overlayText(), Multiplayer::kErrorText);
+    for (Node* t : lobby->tiles()) EXPECT_FALSE(t->visible());
+    ASSERT_EQ(relayed.size(), 1u);
+    EXPECT_EQ(relayed[0], json({{"action", "socket_closed"}, {"tableId", 1}}));
+    // Without a connection a command is dropped, and the ack stops.
+    const size_t acks = lobby->sentCount("AckAction");
+    runFor(5);
+    EXPECT_EQ(lobby->sentCount("AckAction"), acks);
+}
+
+TEST_F(Lobby, ARefusedTokenShowsTheConnectionError) {
+    settings["social-secret"] = "not the server's secret";
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(until([&] { return lobby->overlayText() == Multiplayer::kErrorText; }));
+    EXPECT_TRUE(lobby->connected());
+    EXPECT_FALSE(lobby->loggedIn());
+    EXPECT_EQ(lobby->tile(2), nullptr);
+}
+
+}  // namespace
+}  // namespace pv::game::test
