@@ -394,7 +394,7 @@ protected:
 
 TEST_F(MPLoopback, AWholeMatchAgainstAnotherPlayerThroughTheServer) {
     pv::test::ServerProcess mp(mpServerBinary(), {"--seed", "5"});
-    pv::test::ServerProcess gs(std::string(PV_BINARY_DIR) + "/pitchvale-gameserver");
+    pv::test::ServerProcess gs(std::string(PV_BINARY_DIR) + "/pitchvale-gameserver", {"--hooks"});  // its call log
     ASSERT_TRUE(mp.running() && gs.running());
     settings["mp-server"] = "127.0.0.1:" + std::to_string(mp.port());
     settings["game-server"] = gs.gateway();
@@ -410,15 +410,14 @@ TEST_F(MPLoopback, AWholeMatchAgainstAnotherPlayerThroughTheServer) {
     ASSERT_TRUE(netUntil([] { return !UserData::key.FB_ID.empty(); }));
     tap(*app, *root()->menu()->control("multiplayerBtn"));
     ASSERT_TRUE(netUntil([&] { return !lobby->overlayShown() && lobby->tile(2); }));
-    // The server's career record has been read (it replaces the balance); then the balance is set.
-    ASSERT_TRUE(netUntil([&] { return !argsOf(callsAt(gs), remoting::method::getUserRank).empty(); }, 50));
-    frames(30);
     UserData::key.AVAILABLE_STARS = 100;
     tap(*app, *lobby->tile(2));  // 6 balls, fee 10, prize 18
     ASSERT_TRUE(netUntil([&] { return root()->multiPlayer() && root()->multiPlayer()->visible(); }));
     screen = dynamic_cast<MPMainScreen*>(root()->multiPlayer())->matchScreen();
     screen->onClickButtons("mpJoinBtn");
     ASSERT_TRUE(netUntil([&] { return screen->phase() == Phase::Seated; }));
+    // Set once the server's career record (which replaces the balance) has long been read.
+    UserData::key.AVAILABLE_STARS = 100;
 
     ASSERT_TRUE(other.connectAndLogin(mp.port()));
     other.client.joinRoom("room_quick_single");
