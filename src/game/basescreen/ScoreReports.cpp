@@ -25,6 +25,8 @@ struct Shape {
 constexpr Shape kShapes[] = {
     {remoting::method::updateUserScore, "SSSSNNNNNNNNNNNNNS"},
     {remoting::method::updateScore, "NNS"},
+    {remoting::method::updateLiveScore, "NSN"},
+    {remoting::method::updateLiveScoreFB, "NSNS"},
 };
 
 bool wellFormed(const std::string& method, const std::vector<amf::Value>& args) {
