@@ -186,6 +186,9 @@ void EngineRoot::setShareObject() {
     readers.kro18Data = [this](const std::string& s) { kro18_->setDynamicData(s); };
     readers.qv19Data = [this](const std::string& s) { qv19_->setDynamicData(s); };
     readers.testMatchData = [this](const std::string& s) { test_->setDynamicData(s); };
+    store_.onNotice = [](const std::string& title, const std::string& text) {
+        CommonMethods::fun.displayNotification(title, text);
+    };
     store_.setShareObject(readers);
     ScoreReports::key.start([this](const std::string& k, const nlohmann::json& v) { storeToSO(k, v); },
                             store_.readText(ScoreReports::STORE_KEY));

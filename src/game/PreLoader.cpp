@@ -35,8 +35,9 @@ PreLoader::PreLoader(SDL_Renderer* renderer, const std::filesystem::path& dir, d
     double lw = logoTex->width() * scale, lh = logoTex->height() * scale;
     logoBox_ = make<Node>();
     logoBox_->name = "logo";
-    // The logo's centre at ((W - lw / 2) * 0.9, (H - lh / 2) * 0.9).
-    logoBox_->setPosition((W - lw / 2) * 0.9 - lw / 2, (H - lh / 2) * 0.9 - lh / 2);
+    // Centred on the screen (the picture's own arithmetic put its left edge
+    // at the centre, off to the right at every size).
+    logoBox_->setPosition((W - lw) / 2, (H - lh) / 2);
     auto* logo = logoBox_->make<Image>(*logoTex);
     logo->setScale(scale);
     logoRect_ = {0, 0, lw, lh};

@@ -50,6 +50,8 @@ TrainingGameScreen::TrainingGameScreen()
     : pitch_(std::make_unique<pitch::Pitch>(pitchRandom(), pitch::PitchConfig::training(pitchStageHeight()),
                                             pitchTextureSizes())) {
     name = "TrainingGameScreen";
+    driver_.setTickMs(pitch_->config().tickMs);
+    driver_.setHandlers([this](const pitch::PitchEvent& e) { onPitchEvent(e); }, [this] { sync(); });
 }
 
 TrainingGameScreen::~TrainingGameScreen() {
@@ -181,10 +183,7 @@ void TrainingGameScreen::onShow() {
         listen(st, "keyUp", [this](Event& e) { onKeyUp(e); });
     }
     show(_skipBtn, true);
-    frames_.start(*this, [this](double dt) {
-        onFrame(dt);
-        return true;
-    });
+    driver_.start(*this, showing(), app_);
     sync();
     services::GAtrack::track.setPage("TrainingScreen");
     SoundManager::key.playBgSnd("bg", kEffectVolume, kMusicRepeats);
@@ -196,8 +195,7 @@ void TrainingGameScreen::onHide() {
     phase_ = Phase::Hidden;
     if (!built_) return;
     detachListeners();
-    frames_.stop();
-    setTick(false);
+    driver_.stop();
     countdownGroup_.cancelAll();
     hintGroup_.cancelAll();
     pitch_->stop();
@@ -297,7 +295,7 @@ void TrainingGameScreen::onPlay() {
 
 void TrainingGameScreen::startGameCountDown() {
     phase_ = Phase::Countdown;
-    setTick(true);
+    driver_.setTick(true);
     countdownGroup_.cancelAll();
     countdownStep_ = 0;
     if (app_)
@@ -326,70 +324,42 @@ void TrainingGameScreen::onCountdownStep() {
     pitch_->startStance();
     phase_ = Phase::Batting;
     pitch_->addBallOne();
-    handlePitchEvents();
-    sync();
+    driver_.drain();
 }
 
-// ---------------------------------------------------------------- time
+// ---------------------------------------------------------------- the pitch's events
 
-void TrainingGameScreen::setTick(bool on) {
-    // A restart drops the running timer first, so there is never a second one.
-    tickGroup_.cancelAll();
-    tickRunning_ = false;
-    if (!on || !app_) return;
-    app_->timers().delayedCall(tickMs() / 1000.0, [this] { onTick(); }, {showing(), tickGroup_.token()}, this, 0);
-    tickRunning_ = true;
-}
+void TrainingGameScreen::removeBall() { driver_.removeBall(); }
 
-void TrainingGameScreen::onTick() {
-    nodes_.tick(*pitch_);
-    handlePitchEvents();
-    sync();
-}
-
-void TrainingGameScreen::onFrame(double seconds) {
-    pitch_->advance(seconds);
-    handlePitchEvents();
-    sync();
-}
-
-void TrainingGameScreen::removeBall() {
-    pitch_->removeBall();
-    handlePitchEvents();
-    sync();
-}
-
-void TrainingGameScreen::handlePitchEvents() {
+void TrainingGameScreen::onPitchEvent(const pitch::PitchEvent& e) {
     using T = pitch::PitchEventType;
-    PitchNodes::drainEvents(*pitch_, [this](const pitch::PitchEvent& e) {
-        switch (e.type) {
-            case T::Hit: effect("hit"); break;
-            case T::TrailStarted:
-                if (nodes_.ball) nodes_.ball->startTrail();
-                break;
-            case T::Bowled:
-                out_ = true;
-                nodes_.playBowled();
-                effect("wicket");
-                break;
-            case T::Caught:
-                out_ = true;
-                nodes_.playCaught();
-                effect("wicket");
-                break;
-            case T::ZoneReached:
-                _score = e.value;
-                if (e.zone == pitch::zone::six) effect("six");
-                nodes_.pulseSign(e.zone, showing());
-                break;
-            case T::DeliveryEnded:
-                nodes_.setBattingInput(false);
-                sync();
-                showResult();
-                break;
-            default: break;
-        }
-    });
+    switch (e.type) {
+        case T::Hit: effect("hit"); break;
+        case T::TrailStarted:
+            if (nodes_.ball) nodes_.ball->startTrail();
+            break;
+        case T::Bowled:
+            out_ = true;
+            nodes_.playBowled();
+            effect("wicket");
+            break;
+        case T::Caught:
+            out_ = true;
+            nodes_.playCaught();
+            effect("wicket");
+            break;
+        case T::ZoneReached:
+            _score = e.value;
+            if (e.zone == pitch::zone::six) effect("six");
+            nodes_.pulseSign(e.zone, showing());
+            break;
+        case T::DeliveryEnded:
+            nodes_.setBattingInput(false);
+            sync();
+            showResult();
+            break;
+        default: break;
+    }
 }
 
 // ---------------------------------------------------------------- verdict

@@ -22,8 +22,8 @@
 #include "game/TrainingRules.hpp"
 #include "game/basescreen/Screen.hpp"
 #include "game/pitch/Pitch.hpp"
+#include "game/util/PitchDriver.hpp"
 #include "game/util/PitchNodes.hpp"
-#include "platform/display/Ticker.hpp"
 
 namespace pv {
 class Application;
@@ -76,7 +76,7 @@ public:
     int score() const { return _score; }
     int requiredScore() const { return _requiredScore; }
     bool ballOut() const { return out_; }
-    bool ticking() const { return tickRunning_; }
+    bool ticking() const { return driver_.ticking(); }
     int tickMs() const { return pitch_->config().tickMs; }
     const pitch::Pitch& pitchCore() const { return *pitch_; }
     pitch::Pitch& pitchCore() { return *pitch_; }
@@ -108,10 +108,7 @@ private:
     void onPlay();
     void startGameCountDown();
     void onCountdownStep();
-    void setTick(bool on);
-    void onTick();
-    void onFrame(double seconds);
-    void handlePitchEvents();
+    void onPitchEvent(const pitch::PitchEvent& e);
     void onAnswer(const TrainingVerdict& verdict, const std::string& label);
     void finish();
     void skip();
@@ -125,6 +122,7 @@ private:
 
     std::unique_ptr<pitch::Pitch> pitch_;
     PitchNodes nodes_;
+    PitchDriver driver_{*pitch_, nodes_};
 
     unsigned _currentHintStep = 1;
     int _requiredScore = 6;
@@ -145,13 +143,10 @@ private:
 
     Phase phase_ = Phase::Hidden;
     bool built_ = false;
-    bool tickRunning_ = false;
     int countdownStep_ = 0;
     Application* app_ = nullptr;
-    CallGroup tickGroup_;       // `_updateTimer`
     CallGroup countdownGroup_;  // `_startTimer`
     CallGroup hintGroup_;       // the hint loop
-    Ticker frames_;
     std::vector<std::pair<EventDispatcher*, ListenerId>> listeners_;
     std::pair<EventDispatcher*, ListenerId> skipListener_{nullptr, 0};
 };

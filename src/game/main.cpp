@@ -3,12 +3,17 @@
 #include "game/EngineRoot.hpp"
 #include "game/PVL.hpp"
 #include "game/basescreen/DevMatchHost.hpp"
+#include "game/basescreen/MatchScriptCommands.hpp"
 #include "platform/runtime/Application.hpp"
 #include "platform/runtime/DemoScene.hpp"
 
 int main(int argc, char** argv) {
     std::string error;
-    auto options = pv::Options::parse(argc, argv, error, {"dev-match", "demo"});
+    // Each flag with what it does, as --help lists it.
+    auto options = pv::Options::parse(
+        argc, argv, error,
+        {"dev-match           right after start-up, a default match (6 balls, target 6, 3 wickets)",
+         "demo                the display layer's own demo scene, without the game"});
     if (!options) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
@@ -24,6 +29,7 @@ int main(int argc, char** argv) {
         return app.run();
     }
     pv::game::PVL game(app);
+    pv::game::installMatchScriptCommands(*game.root());
     if (options->hasFlag("dev-match")) pv::game::DevMatchHost::install(*game.root());
     return app.run();
 }

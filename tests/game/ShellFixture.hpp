@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "game/EngineRoot.hpp"
 #include "game/PVL.hpp"
@@ -26,11 +28,12 @@ protected:
         dir = fs::temp_directory_path() / ("pv_shell_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
+        if (beforeStart) beforeStart(dir);
         Options o;
         o.headless = true;
         o.screenWidth = w;
         o.screenHeight = h;
-        o.dataDir = dir;
+        o.dataDir = dataDir.value_or(dir);
         o.assetsDir = PV_SOURCE_ASSETS;
         o.settings = settings;
         app = std::make_unique<Application>(o);
@@ -47,6 +50,21 @@ protected:
         UserData::resetForTests();
         fs::remove_all(dir);
     }
+    // The game is closed and opened again on the same data folder (the
+    // process-wide records keep what they hold, as a test sets them).
+    void restart() {
+        game.reset();
+        app.reset();
+        Options o;
+        o.headless = true;
+        o.dataDir = dir;
+        o.assetsDir = PV_SOURCE_ASSETS;
+        o.settings = settings;
+        app = std::make_unique<Application>(o);
+        game = std::make_unique<PVL>(*app);
+        for (int i = 0; i < 600 && !root()->loaded(); ++i) app->frame();
+        ASSERT_TRUE(root()->loaded());
+    }
     EngineRoot* root() { return game->root(); }
     void frames(int n) { for (int i = 0; i < n; ++i) app->frame(); }
     // Which of the root's screens show.
@@ -59,6 +77,8 @@ protected:
     }
 
     std::map<std::string, std::string> settings;  // given to the run by start()
+    std::function<void(const fs::path&)> beforeStart;  // gets the data folder before the game starts
+    std::optional<fs::path> dataDir;                   // in place of the test's own folder
     fs::path dir;
     std::unique_ptr<Application> app;
     std::unique_ptr<PVL> game;

@@ -63,19 +63,6 @@ protected:
         for (int i = 0; i < max && !done(); ++i) app->frame();
         return done();
     }
-    // The game is closed and opened again on the same data folder.
-    void restart() {
-        game.reset();
-        app.reset();
-        Options o;
-        o.headless = true;
-        o.dataDir = dir;
-        o.assetsDir = PV_SOURCE_ASSETS;
-        o.settings = settings;
-        app = std::make_unique<Application>(o);
-        game = std::make_unique<PVL>(*app);
-        ASSERT_TRUE(framesUntil([&] { return root()->loaded(); }, 600));
-    }
     // Leaves the records as a fresh run has them, for the tests that follow.
     void TearDown() override {
         MatchShell::TearDown();
@@ -93,7 +80,7 @@ const json kWonFinal = json::array({"fb_match", "Match Player", "match@example.c
 }  // namespace
 
 TEST_F(CareerMatch, ASignedInPlayersMatchReachesTheServerWithAllEighteenValues) {
-    pv::test::ServerProcess server(kServer);
+    pv::test::ServerProcess server(kServer, {"--hooks"});  // its call log
     ASSERT_TRUE(server.running());
     settings["game-server"] = server.gateway();
     startMatchShell();
@@ -122,7 +109,7 @@ TEST_F(CareerMatch, WithTheServerDownTheReportWaitsForTheNextStart) {
     EXPECT_EQ(lastToast(), remoting::kConnectionFailedToast);
 
     // The server comes back; the game is started again and sends what waited.
-    pv::test::ServerProcess server(kServer, {"--port", std::to_string(port)});
+    pv::test::ServerProcess server(kServer, {"--port", std::to_string(port), "--hooks"});
     ASSERT_TRUE(server.running());
     restart();
     ASSERT_TRUE(framesUntil([] { return ScoreReports::key.waiting() == 0; }));

@@ -23,6 +23,7 @@ namespace {
 struct Call {
     std::string method;
     std::vector<Value> args;
+    std::string key;
     bool warn = false;
     std::function<void(Outcome)> done;
 };
@@ -31,9 +32,9 @@ struct Call {
 class HandLine : public ReportLine {
 public:
     explicit HandLine(std::vector<Call>& calls) : calls_(calls) {}
-    void call(const std::string& method, const std::vector<Value>& args, bool warn,
+    void call(const std::string& method, const std::vector<Value>& args, const std::string& key, bool warn,
               std::function<void(Outcome)> done) override {
-        calls_.push_back({method, args, warn, std::move(done)});
+        calls_.push_back({method, args, key, warn, std::move(done)});
     }
 
 private:
@@ -218,7 +219,8 @@ TEST_F(Outbox, ALineThatAnswersAtOnce) {
     class AtOnce : public ReportLine {
     public:
         int calls = 0;
-        void call(const std::string&, const std::vector<Value>&, bool, std::function<void(Outcome)> done) override {
+        void call(const std::string&, const std::vector<Value>&, const std::string&, bool,
+                  std::function<void(Outcome)> done) override {
             ++calls;
             done(Outcome::Answered);
         }

@@ -140,7 +140,7 @@ json expectedReport(const pv::game::pitch::Scorecard& c, const InningsFacts& f, 
 }  // namespace
 
 TEST_F(CareerServer, PlayedInningsReachesTheServerWithAllEighteenValues) {
-    pv::test::ServerProcess server(kServer);
+    pv::test::ServerProcess server(kServer, {"--hooks"});  // its call log
     ASSERT_TRUE(server.running());
     useGateway(server.gateway());
 
@@ -212,7 +212,7 @@ TEST_F(CareerServer, ReportsWaitWhileTheServerIsDownAndArriveWhenItAnswers) {
     EXPECT_EQ(kept[1]["method"], method::updateScore);
     career.dropReplies();  // the match screen is hidden meanwhile
 
-    pv::test::ServerProcess server(kServer, {"--port", std::to_string(port)});
+    pv::test::ServerProcess server(kServer, {"--port", std::to_string(port), "--hooks"});
     ASSERT_TRUE(server.running());
     ASSERT_TRUE(readRanking());
     ASSERT_TRUE(pumpUntil([&] { return reports_.waiting() == 0; }));
@@ -240,7 +240,7 @@ TEST_F(CareerServer, ReportsKeptByAnEarlierRunGoAtStartUp) {
     // The next run: the server is up, and the outbox is read from the store.
     reports_.stop();
     EXPECT_EQ(reports_.waiting(), 0u);
-    pv::test::ServerProcess server(kServer, {"--port", std::to_string(port)});
+    pv::test::ServerProcess server(kServer, {"--port", std::to_string(port), "--hooks"});
     ASSERT_TRUE(server.running());
     useGateway(server.gateway(), kept.get<std::string>());
     EXPECT_EQ(reports_.waiting(), 1u);
@@ -283,4 +283,31 @@ TEST_F(CareerServer, AReportTheServerRefusesIsNotSentAgain) {
     ASSERT_TRUE(readRanking());
     EXPECT_EQ(methodsOf(serverCalls(server)),
               json::array({method::updateUserScore, method::updateScore, method::getRank}));
+}
+
+TEST_F(CareerServer, AReportSentAgainAfterItsReplyWasLostCountsOnce) {
+    pv::test::ServerProcess server(kServer, {"--hooks"});
+    ASSERT_TRUE(server.running());
+    useGateway(server.gateway());
+    // The server carries the report out and commits it; its answer never comes.
+    ASSERT_TRUE(hookNext(server, method::updateUserScore, "lost"));
+    CareerUpdate career(reports_);
+    career.finalUpdate(InningsFacts::from(playedInnings(5).card), 0, &host_);
+    ASSERT_TRUE(pumpUntil([&] { return !reports_.inFlight(); }));
+    ASSERT_EQ(reports_.waiting(), 1u);  // for all the game knows, it was never heard
+
+    ASSERT_TRUE(readRanking());  // the server answers again: the report goes once more
+    ASSERT_TRUE(pumpUntil([&] { return reports_.waiting() == 0; }));
+    EXPECT_EQ(callsOf(serverCalls(server), method::updateUserScore).size(), 2u);
+
+    json record;
+    auto c = std::make_unique<remoting::RemoteConnectionService>(remoting::RemoteConnectionService::gateway(),
+                                                                 remoting::RemoteConnectionService::READY);
+    c->addEventListener(remoting::RemoteConnectionService::READY, [&](pv::Event& e) {
+        record = e.data;
+    });
+    c->send(method::getUserRank, "fb_career");
+    ASSERT_TRUE(pumpUntil([&] { return !record.is_null(); }));
+    ASSERT_EQ(record["userData"].size(), 1u);
+    EXPECT_EQ(record["userData"][0]["play"], 1);  // one match, not two
 }

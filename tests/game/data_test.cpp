@@ -2,6 +2,8 @@
 #include <limits>
 
 #include <gtest/gtest.h>
+
+#include "../support/CaseNames.hpp"
 #include <nlohmann/json.hpp>
 
 #include "game/data/EventName.hpp"
@@ -36,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsignedCase{-4294967297.0, 4294967295u}, UnsignedCase{1e20, 1661992960u},
                       UnsignedCase{-1e20, 2632974336u}, UnsignedCase{std::numeric_limits<double>::quiet_NaN(), 0},
                       UnsignedCase{std::numeric_limits<double>::infinity(), 0},
-                      UnsignedCase{-std::numeric_limits<double>::infinity(), 0}));
+                      UnsignedCase{-std::numeric_limits<double>::infinity(), 0}),
+    [](const auto& info) { return "from" + pv::test::number(info.param.in); });
 
 TEST(JsonToUnsigned, WholeNumbersWrapExactlyAndOtherKindsAreNothing) {
     EXPECT_EQ(jsonToUnsigned(json(4294967297ull)), 1u);
@@ -238,8 +241,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"AVAILABLE_STARS", 12u}, {"TOTAL_TROPHY", 2u}}},
         ReadCase{"wrapsAt32Bits", R"({"AVAILABLE_STARS": 4294967297, "SKIP_TRAIN": -1})", true,
                  {{"AVAILABLE_STARS", 1u}, {"SKIP_TRAIN", 4294967295u}}},
-        ReadCase{"numberBeyondDoubleRejectsTheText", R"({"TOTAL_RUNS": 12.7, "HIGH_SCORE": -45, "AVERAGE": 1e400})", false,
-                 json::object()},
+        // A text that does not parse whole is refused, but each member that reads on its own is taken.
+        ReadCase{"numberBeyondDoubleSkipsOnlyItsMember", R"({"TOTAL_RUNS": 12.7, "AVERAGE": 1e400, "HIGH_SCORE": -45})",
+                 false, {{"TOTAL_RUNS", 12.7}, {"HIGH_SCORE", -45.0}}},
+        ReadCase{"cutShortKeepsTheWholeMembers", R"({"AVAILABLE_STARS": 7, "FB_NAME": "Asha", "TROPHY_DATA": {"training": true})",
+                 false, {{"AVAILABLE_STARS", 7u}, {"FB_NAME", "Asha"}, {"TROPHY_DATA", {{"training", true}}}}},
+        ReadCase{"cutShortInANumberSkipsIt", R"({"AVAILABLE_STARS": 7, "TOTAL_RUNS": 12)", false,
+                 {{"AVAILABLE_STARS", 7u}}},
+        ReadCase{"cutShortInATextSkipsIt", R"({"AVAILABLE_STARS": 7, "FB_NAME": "As)", false,
+                 {{"AVAILABLE_STARS", 7u}}},
+        ReadCase{"badByteKeepsTheRestOfTheText", "{\"FB_NAME\": \"A\xffsha\", \"AVAILABLE_STARS\": 7}", false,
+                 {{"FB_NAME", "A\xEF\xBF\xBDsha"}, {"AVAILABLE_STARS", 7u}}},
         ReadCase{"numbersAsNumbers", R"({"TOTAL_RUNS": 12.7, "HIGH_SCORE": -45})", true,
                  {{"TOTAL_RUNS", 12.7}, {"HIGH_SCORE", -45.0}}},
         ReadCase{"wrongKindsSkipped",
@@ -256,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"array", R"([{"AVAILABLE_STARS": 5}])", false, json::object()},
         ReadCase{"number", "42", false, json::object()},
         ReadCase{"null", "null", false, json::object()},
-        ReadCase{"trailingGarbage", R"({"AVAILABLE_STARS": 5} x)", false, json::object()}),
+        ReadCase{"trailingGarbage", R"({"AVAILABLE_STARS": 5} x)", false, {{"AVAILABLE_STARS", 5u}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(UserDataTest, StoredFractionIsWrittenBackWhole) {

@@ -2,6 +2,8 @@
 // small remoting server on loopback that also serves the profile pictures.
 #include <gtest/gtest.h>
 
+#include "BuildPaths.hpp"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -70,7 +72,7 @@ private:
         for (const amf::Message& m : *messages) {
             if (m.target == "pitchvale.getTopper")
                 ++topperCalls;
-            else
+            else if (m.target != "pitchvale.getRank")  // the menu's ranking board reads on its own
                 otherCalls.push_back(m.target);
             replies.push_back({amf::resultTarget(m.response), "null", amf::fromJson(topper)});
         }
@@ -367,11 +369,16 @@ TEST_F(EndScreen, TopPlayerIsAskedOnceIn30Seconds) {
     EXPECT_EQ(titleText(), "Highest Individual Score");
     EXPECT_EQ(panelText("userName"), "Asha Rao");
     EXPECT_EQ(panelText("userScore"), "57*");
+    // Until the picture comes, a neutral avatar shows through the mask picture.
+    auto* masked = dynamic_cast<MaskedImageLoader*>(end->topperPanel()->getChildByName("userImg"));
+    ASSERT_NE(masked, nullptr);
+    EXPECT_TRUE(masked->showsPlaceholder());
     awaitPicture();
     ASSERT_EQ(server->pictureRequests.size(), 1u);
     EXPECT_EQ(server->pictureRequests[0], "/pics/42/picture?type=square&width=100&height=100");
     auto* img = dynamic_cast<ImageLoader*>(end->topperPanel()->getChildByName("userImg"));
     EXPECT_TRUE(img->isLoaded());
+    EXPECT_FALSE(masked->showsPlaceholder());
 
     // Another result screen 29 s later shows the held player without asking.
     end->setVisible(false);
@@ -514,6 +521,31 @@ TEST(HighScore, NotOutShowsAStar) {
     EXPECT_EQ(highScoreText(57), "57");
     EXPECT_EQ(highScoreText(0), "0");
     EXPECT_EQ(highScoreText(-0.0), "0");
+}
+
+TEST(MaskedPicture, TheMaskPicturesAlphaPassesFromThreshold) {
+    // 3 x 3 with a scale-9 centre pixel: the corners keep their pixel when stretched.
+    AlphaPixels pic{3, 3, {0, 255, 76, 255, 255, 255, 77, 255, 200}};
+    MaskedImageLoader img;
+    img.setAlphaMask(pic, {1, 1, 1, 1}, {10, 20, 6, 4}, 0.3);  // 0.3 of 255 is 77 (rounded)
+    std::vector<Rect> runs = img.maskRuns();
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[0], (Rect{11, 20, 4, 1}));  // first row: the two dark corners cut off
+    EXPECT_EQ(runs[1], (Rect{10, 21, 6, 1}));
+    EXPECT_EQ(runs[2], (Rect{10, 22, 6, 1}));
+    EXPECT_EQ(runs[3], (Rect{10, 23, 6, 1}));  // 77 passes, 200 passes
+
+    // The game's own mask picture: a rounded box, its corners cut.
+    const auto yellow = readAlphaPixels((std::filesystem::path(PV_SOURCE_ASSETS) / "menu/yellow_box.svg").string());
+    ASSERT_TRUE(yellow);
+    img.setAlphaMask(*yellow, {15, 15, 5, 5}, {5, 3, 85, 89}, 0.3);
+    runs = img.maskRuns();
+    ASSERT_FALSE(runs.empty());
+    EXPECT_GT(runs.front().x, 5 + 2);          // the top row starts inside the corner
+    const Rect& middle = runs[runs.size() / 2];
+    EXPECT_NEAR(middle.x, 5, 1);
+    EXPECT_NEAR(middle.width, 85, 2);
+    EXPECT_NEAR(runs.back().bottom(), 3 + 89, 1);
 }
 
 TEST(MaskedPicture, OutlineIsTheRoundedBox) {

@@ -2,7 +2,12 @@
 // calls it: remoting packets over HTTP.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -82,7 +87,7 @@ protected:
         return amf::toJson(r->body);
     }
 
-    ServerProcess server_;
+    ServerProcess server_{{"--hooks"}};  // the call log is a test hook
     HttpClient client_;
 };
 
@@ -272,10 +277,17 @@ TEST_F(GameServerTest, CallLogKeepsEachArgumentsType) {
     EXPECT_EQ(last["types"][17], "string");
 }
 
-TEST_F(GameServerTest, TestHooksNeedTheirFlag) {
-    auto r = postRaw("/debug/next", {'{', '}'});
-    ASSERT_TRUE(r.has_value());
-    EXPECT_EQ(r->status, 404);
+TEST(GameServerPlain, TestHooksAndTheCallLogNeedTheirFlag) {
+    ServerProcess server;
+    ASSERT_TRUE(server.running());
+    HttpClient client;
+    auto hook = exchange(client, server.base() + "/debug/next", amf::Bytes{'{', '}'});
+    ASSERT_TRUE(hook.has_value());
+    EXPECT_EQ(hook->status, 404);
+    ASSERT_TRUE(callServer(client, server, "pitchvale.updateNewUser", {"fb_plain", "P", "p@example.com", "IN"}));
+    auto log = exchange(client, server.base() + "/debug/calls", std::nullopt);
+    ASSERT_TRUE(log.has_value());
+    EXPECT_EQ(log->status, 404);  // nobody's e-mail address is handed out
 }
 
 TEST(GameServerHooks, NullFaultLateAndDrop) {
@@ -327,4 +339,165 @@ TEST(GameServerFile, KeepsItsDataAcrossRestarts) {
     std::filesystem::remove(db);
     ASSERT_GT(first, 0);
     EXPECT_EQ(second, first + 10);
+}
+
+// --- hostile callers --------------------------------------------------------
+
+namespace {
+
+constexpr size_t kMaxMessages = 32;  // of one envelope
+
+// A call sent with an Idempotency-Key header.
+std::optional<amf::Reply> callWithKey(HttpClient& client, const ServerProcess& server, const std::string& key,
+                                      const std::string& method, const std::vector<Value>& args) {
+    static int calls = 0;
+    std::string uri = "/k" + std::to_string(++calls);
+    std::optional<HttpResponse> got;
+    client.post(server.gateway(), amf::encodeRequest(method, uri, args), amf::kAmfContentType,
+                {{"Idempotency-Key", key}}, [&](const HttpResponse& r) { got = r; });
+    for (int i = 0; i < 1000 && !got; ++i) {
+        client.wait(10);
+        client.pump();
+    }
+    if (!got || !got->ok) return std::nullopt;
+    auto messages = amf::decodeResponse(got->body);
+    if (!messages) return std::nullopt;
+    return amf::findReply(*messages, uri);
+}
+
+// A remoting envelope of `count` messages, each calling `target` with no arguments.
+amf::Bytes envelope(size_t count, const std::string& target) {
+    amf::Bytes out = {0, 3, 0, 0, static_cast<uint8_t>(count >> 8), static_cast<uint8_t>(count)};
+    for (size_t i = 0; i < count; ++i) {
+        const std::string uri = "/" + std::to_string(i + 1);
+        for (const std::string* s : {&target, &uri}) {
+            out.push_back(static_cast<uint8_t>(s->size() >> 8));
+            out.push_back(static_cast<uint8_t>(s->size()));
+            out.insert(out.end(), s->begin(), s->end());
+        }
+        for (uint8_t b : {0, 0, 0, 5, 0x0A, 0, 0, 0, 0}) out.push_back(b);  // length 5: an empty strict array
+    }
+    return out;
+}
+
+int64_t playedBy(json rank) { return rank["userData"].empty() ? 0 : rank["userData"][0]["play"].get<int64_t>(); }
+
+}  // namespace
+
+TEST_F(GameServerTest, ARepeatedIdempotencyKeyIsAnsweredAsFirstAndAppliedOnce) {
+    const auto report = scoreReport("fb_once", 20, 2);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto r = callWithKey(client_, server_, "report-1", "pitchvale.updateUserScore", report);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_FALSE(r->fault);
+        EXPECT_EQ(r->body, Value(true));
+    }
+    EXPECT_EQ(playedBy(result("pitchvale.getUserRank", {"fb_once"})), 1);
+    // Another report is another match; a key is not reused for another call.
+    ASSERT_TRUE(callWithKey(client_, server_, "report-2", "pitchvale.updateUserScore", report));
+    EXPECT_EQ(playedBy(result("pitchvale.getUserRank", {"fb_once"})), 2);
+    auto reused = callWithKey(client_, server_, "report-2", "pitchvale.updateScore", {1, 5, "kro_2019"});
+    ASSERT_TRUE(reused.has_value());
+    EXPECT_TRUE(reused->fault);
+    // Without the header every call counts, as before.
+    result("pitchvale.updateUserScore", report);
+    EXPECT_EQ(playedBy(result("pitchvale.getUserRank", {"fb_once"})), 3);
+}
+
+TEST_F(GameServerTest, NumbersOnlyAsNumbersAndWithinAMatch) {
+    struct Case {
+        const char* label;
+        size_t place;
+        Value value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"runsAsText", 4, Value(" 5"), false},     {"starsAsText", 16, Value("5"), false},
+        {"tooManyStars", 16, Value(1e12), false},  {"mostStarsOfAMatch", 16, Value(110), true},
+        {"oneStarBeyond", 16, Value(111), false},  {"fractionOfARun", 4, Value(2.5), false},
+        {"negativeBalls", 5, Value(-1), false},    {"wholeDouble", 4, Value(30.0), true},
+        {"highScoreAsText", 10, Value("-5"), false}, {"playedTwice", 8, Value(2), false},
+    };
+    for (const Case& c : cases) {
+        auto args = scoreReport("fb_numbers", 30, 1);
+        args[c.place] = c.value;
+        auto r = call("pitchvale.updateUserScore", args);
+        ASSERT_TRUE(r.has_value()) << c.label;
+        EXPECT_EQ(!r->fault, c.accepted) << c.label;
+    }
+    EXPECT_EQ(playedBy(result("pitchvale.getUserRank", {"fb_numbers"})), 2);
+    auto side = call("pitchvale.updateScore", {1, "10", "kro_2019"});
+    ASSERT_TRUE(side.has_value());
+    EXPECT_TRUE(side->fault);
+}
+
+TEST_F(GameServerTest, TextThatIsNotUtf8IsRefusedAtTheDoor) {
+    auto bad = call("pitchvale.updateNewUser", {"fb_bytes", "Na\xFFme", "x@example.com", "IN"});
+    ASSERT_TRUE(bad.has_value());
+    EXPECT_TRUE(bad->fault);
+    auto badMethod = call("pitchvale.getTop\xC0per");
+    ASSERT_TRUE(badMethod.has_value());
+    EXPECT_TRUE(badMethod->fault);
+    // Everything any client reads later is still sound.
+    EXPECT_TRUE(result("pitchvale.getUserRank", {"fb_bytes"}).is_object());
+    EXPECT_TRUE(result("pitchvale.getTopper").is_object());
+    auto log = get("/debug/calls");
+    ASSERT_TRUE(log && log->ok);
+    EXPECT_TRUE(json::parse(log->body, nullptr, false).is_array());
+}
+
+TEST_F(GameServerTest, FloodsOfMessagesAreRefusedAndTheServerAnswersAtOnce) {
+    const std::pair<size_t, long> floods[] = {{65535, 413}, {kMaxMessages + 1, 413}};
+    for (const auto& [count, status] : floods) {
+        const auto start = std::chrono::steady_clock::now();
+        auto r = postRaw("/qv_amfphp/Amfphp/", envelope(count, "pitchvale.getLive"));
+        ASSERT_TRUE(r.has_value()) << count;
+        EXPECT_EQ(r->status, status) << count;
+        EXPECT_TRUE(result("pitchvale.getRank", {"kro_2019"}).is_array());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << count;
+    }
+    // A full envelope is still taken, and its calls logged.
+    auto full = postRaw("/qv_amfphp/Amfphp/", envelope(kMaxMessages, "pitchvale.getLive"));
+    ASSERT_TRUE(full && full->ok);
+}
+
+TEST_F(GameServerTest, TheCallLogStaysBounded) {
+    // Arguments that expand through references to megabytes are not logged expanded.
+    Value row = Value::array();
+    for (int i = 0; i < 64; ++i) row.push(std::string(100, 'x'));
+    Value block = Value::array();
+    for (int i = 0; i < 64; ++i) block.push(row);
+    Value bomb = Value::array();
+    for (int i = 0; i < 6; ++i) bomb.push(block);
+    ASSERT_LT(amf::encodeRequest("pitchvale.getLive", "/1", {bomb}).size(), 20000u);
+    for (int i = 0; i < 20; ++i) call("pitchvale.getLive", {bomb});
+    for (int i = 0; i < 35; ++i) postRaw("/qv_amfphp/Amfphp/", envelope(kMaxMessages, "pitchvale.getLive"));
+    auto log = get("/debug/calls");
+    ASSERT_TRUE(log && log->ok);
+    EXPECT_LT(log->body.size(), 200000u);
+    const json calls = json::parse(log->body);
+    EXPECT_EQ(calls.size(), 1000u);  // the latest thousand
+}
+
+TEST_F(GameServerTest, SlowClientsDoNotLockOthersOut) {
+    std::vector<int> slow;
+    for (int i = 0; i < 40; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(server_.port()));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+            const std::string head = "POST /qv_amfphp/Amfphp/ HTTP/1.1\r\nX-Slow: 1\r\n";
+            ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+        }
+        slow.push_back(fd);
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (int fd : slow) ::send(fd, "X-More: 1\r\n", 11, MSG_NOSIGNAL);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(result("pitchvale.getRank", {"kro_2019"}).is_array()) << round;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << round;
+    }
+    for (int fd : slow) ::close(fd);
 }

@@ -17,6 +17,7 @@
 #include "game/util/CommonMethods.hpp"
 #include "game/util/ToastLumo.hpp"
 #include "platform/net/SignedToken.hpp"
+#include "platform/ui/Dialogs.hpp"
 #include "../support/TempDir.hpp"
 
 using namespace pv;
@@ -203,6 +204,25 @@ TEST_F(LocalSocial, TheSheetShowsTheProfileAndCancelIsReachable) {
     EXPECT_EQ(UserData::key.FB_NAME, "Asha");
     EXPECT_EQ(UserData::key.EMAIL_ID, "asha@mail.example");
     EXPECT_EQ(UserData::key.COUNTRY, "Chennai");
+}
+
+TEST_F(LocalSocial, BackClosesTheSignInSheetAsCancelDoesAndAsksNothingElse) {
+    startGame();
+    frames(150);  // past the splash: Back on the menu would ask to exit
+    GGames::ins.signIn();
+    ASSERT_NE(net->signInSheet(), nullptr);
+    app->pressKey(keys::Back);
+    frames(2);
+    EXPECT_EQ(net->signInSheet(), nullptr);
+    EXPECT_EQ(log, std::vector<std::string>{"FB_SIGNED_OUT"});
+    DialogLayer* dialogs = CommonMethods::fun.dialogs();
+    ASSERT_NE(dialogs, nullptr);
+    EXPECT_FALSE(dialogs->isOpen());  // no "Confirm Exit" over the sheet
+    EXPECT_FALSE(app->exiting());
+    // With the sheet gone, Back is the menu's again.
+    app->pressKey(keys::Back);
+    ASSERT_TRUE(dialogs->isOpen());
+    EXPECT_EQ(dialogs->currentTitle(), "Confirm Exit");
 }
 
 TEST_F(LocalSocial, AForcedFailureAndADamagedFileFailTheSignIn) {

@@ -65,6 +65,40 @@ TEST_F(MatchPause, PauseStopsOnlyTheTickAndTheStanceAndATouchResumes) {
     EXPECT_LT(match->pitchCore().ball().x(), 810);
 }
 
+TEST_F(MatchPause, APauseOverTheTargetCardLiesAboveItAndHoldsItsTap) {
+    // Back on the card, then "No": the match is paused under the question.
+    startMatchShell();
+    MatchSetup s;
+    s.start = MatchSetup::Start::Card;
+    addMatch(s);
+    match->setVisible(true);
+    ASSERT_TRUE(match->chaseScreen()->visible());
+    app->stage().broadcast("GAME_PAUSE");
+    EXPECT_GT(match->childIndex(match->pauseText()), match->childIndex(match->chaseScreen()));
+    EXPECT_GT(match->childIndex(match->darkLayer()), match->childIndex(match->chaseScreen()));
+
+    // The first tap on the card only resumes; the card stays for the next.
+    tap(*app, *match->chaseScreen()->getChildByName("container"));
+    EXPECT_FALSE(match->paused());
+    EXPECT_TRUE(match->chaseScreen()->visible());
+    EXPECT_EQ(match->state(), S::Waiting);
+    tap(*app, *match->chaseScreen()->getChildByName("container"));
+    EXPECT_EQ(match->state(), S::Countdown);
+}
+
+TEST_F(MatchPause, ResumeOnThePausePanelResumesAndAReviewKeepsItsDarkLayerBelowIt) {
+    startMatchShell();
+    addMatch();
+    match->setVisible(true);
+    ASSERT_TRUE(untilBall());
+    app->stage().broadcast("GAME_PAUSE");
+    ASSERT_NE(match->resumeButton(), nullptr);
+    tap(*app, *match->resumeButton());
+    EXPECT_FALSE(match->paused());
+    EXPECT_TRUE(match->ticking());
+    EXPECT_LT(match->childIndex(match->darkLayer()), match->childIndex(match->reviewPanel()));
+}
+
 TEST_F(MatchPause, ThePauseToggleAndGoingToTheBackgroundBothPause) {
     startMatchShell();
     addMatch();

@@ -27,7 +27,11 @@ namespace pv::game::test {
 class MatchHost : public CustomSprite, public ScreenHost {
 public:
     void communicatorEvent(const std::string& eventStr) override { events.push_back(eventStr); }
-    void storeToSO(const std::string& key, const nlohmann::json& value) override { stored.emplace_back(key, value); }
+    void storeToSO(const std::string& key, const nlohmann::json& value) override {
+        stored.emplace_back(key, value);
+        if (auto* root = forwardStores ? hostOf(*this) : nullptr) root->storeToSO(key, value);
+    }
+    bool forwardStores = false;  // also into the game's local store
     std::vector<std::string> events;
     std::vector<std::pair<std::string, nlohmann::json>> stored;
 };
@@ -87,6 +91,10 @@ class MatchShell : public Shell {
 protected:
     void startMatchShell() {
         Shell::start();
+        attachMatchServices();
+    }
+    // The scripted services and the container on the running game (again after a restart).
+    void attachMatchServices() {
         services::AdLeader::ad.release();
         services::AdLeader::ad.setService(std::make_unique<pv::test::ScriptedAds>(ads), "ads", "token");
         services::AdLeader::ad.init(app->stage());
@@ -122,16 +130,20 @@ protected:
         return done();
     }
     bool untilState(BaseGameScreen::MatchState s, double limit = 30) {
-        return until([&] { return match->state() == s; }, limit);
+        return until([&] { return liveScreen().state() == s; }, limit);
     }
     bool untilBall(double limit = 30) {
-        return until([&] { return match->pitchCore().deliveryInPlay() && match->pitchCore().ball().visible(); },
-                     limit);
+        return until([&] { return livePitch().deliveryInPlay() && livePitch().ball().visible(); }, limit);
     }
+
+    // The match screen the helpers play on (a fixture with a mode's own screen
+    // points these at it).
+    virtual BaseGameScreen& liveScreen() { return *match; }
+    virtual pitch::Pitch& livePitch() { return match->core(); }
 
     // Puts the ball in play where the next tick gives `o`.
     void force(Outcome o) {
-        pitch::Pitch& p = match->core();
+        pitch::Pitch& p = livePitch();
         pitch::Ball& b = p.ball();
         const double H = p.config().stageHeight;
         b.gravity = 0;
@@ -166,7 +178,7 @@ protected:
     bool play(Outcome o) {
         if (!untilBall()) return false;
         force(o);
-        return until([&] { return !match->pitchCore().deliveryInPlay(); }, 10);
+        return until([&] { return !livePitch().deliveryInPlay(); }, 10);
     }
     size_t toasts() const { return ToastLumo::instance.shownCount(); }
     std::string lastToast() const { return ToastLumo::instance.text(); }

@@ -4,6 +4,7 @@
 
 #include "menu_support.hpp"
 
+#include "game/basescreen/sub/LeaderBoard.hpp"
 #include "game/menu/EmptyPanel.hpp"
 #include "game/util/ToastLumo.hpp"
 #include "platform/ui/ImageLoader.hpp"
@@ -276,20 +277,20 @@ TEST_F(MenuSignIn, BackOnTheMenuAsksToExit) {
 
 namespace {
 
-// The game's own panels until the real tab contents come: they say what they
-// know and that they have nothing else yet.
+// The game's own panels: the ranking board carries the mode's team until the
+// update after a reset; the live list says what it knows and that it has
+// nothing else yet.
 TEST_F(MenuReset, TheStandInPanelsSayWhatTheyKnow) {
     startWithRun();
-    auto* board = dynamic_cast<menu::EmptyPanel*>(menu()->panel(MenuPanelKind::KRO19Board));
+    auto* board = dynamic_cast<LeaderBoard*>(menu()->panel(MenuPanelKind::KRO19Board));
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(board->title(), "KRO 2019 Team Ranking");
-    const std::string team = kro19screen::KRO19Data::key.teamNames.at(2);
-    EXPECT_EQ(board->message(), "No ranking data yet.\nYour team: " + team + ", 120 runs");
+    EXPECT_EQ(board->getCurrentTeamId(), 3);
     tap("resetBtn");
     dialogs()->press(0);
+    EXPECT_EQ(board->getCurrentTeamId(), 3);
     tap("qv19Btn");
     tap("kro19Btn");
-    EXPECT_EQ(board->message(), "No ranking data yet.");
+    EXPECT_EQ(board->getCurrentTeamId(), 0);
 
     StaticKeyEngine::key.ONESINAL_SCREENKEY = "liveTab_upcoming";
     reshowMenu();

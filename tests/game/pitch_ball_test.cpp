@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/CaseNames.hpp"
+
 #include "game/pitch/Ball.hpp"
 #include "game/pitch/DeliveryType.hpp"
 #include "pitch_support.hpp"
@@ -49,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(AllTwelve, PitchDeliveryRows,
                                            RowCase{8, -16, -12, -6, 0.5, -0.6, kH - 200},
                                            RowCase{9, -24, -20, -5, 0.5, -0.6, kH - 200},
                                            RowCase{10, -20, -16, -5, 0.5, -0.6, kH - 200},
-                                           RowCase{11, -18, -14, -4, 0.5, -0.5, kH - 200}));
+                                           RowCase{11, -18, -14, -4, 0.5, -0.5, kH - 200}),
+                         [](const auto& info) { return "type" + std::to_string(info.param.type); });
 
 TEST(PitchDeliveryNames, StaticNamesMatchTheirRows) {
     EXPECT_EQ(Ball::YORKER, 1);
@@ -107,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(AllTwelve, PitchDeliveryFlight,
                                            FlightCase{8, 38, 354, 47, 59},
                                            FlightCase{9, 35, 110, 29, 35},
                                            FlightCase{10, 35, 250, 36, 44},
-                                           FlightCase{11, 32, 362, 41, 50}));
+                                           FlightCase{11, 32, 362, 41, 50}),
+                         [](const auto& info) { return "type" + std::to_string(info.param.type); });
 
 TEST(PitchBall, TypeZeroFirstTickOnA480Stage) {
     Ball b(kH, {60, 60});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/CaseNames.hpp"
+
 #include "game/pitch/Batsman.hpp"
 #include "game/pitch/PowerMeter.hpp"
 #include "pitch_support.hpp"
@@ -40,7 +42,8 @@ TEST_P(PitchEachPose, UpdateBatPlacesTheBoxFromTheEntryPoint) {
     EXPECT_EQ(b.batBox(), t.boundsInParent({0, 0, 36, 100}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PitchEachPose, ::testing::ValuesIn(kBatPoses));
+INSTANTIATE_TEST_SUITE_P(Table, PitchEachPose, ::testing::ValuesIn(kBatPoses),
+                         [](const auto& info) { return "frame" + std::to_string(info.param.frame); });
 
 TEST(PitchBatsman, BatBoxStartsAtTheEntryTurnedMinus85) {
     Batsman b(kEntry);
@@ -133,6 +136,21 @@ TEST(PitchBatsman, StanceLoopsFrom0To47EveryTwoSeconds) {
     b.advance(0.2);
     EXPECT_EQ(b.currentFrame(), 2);  // carried over: 0.1 s into the next loop
     EXPECT_TRUE(b.animating());
+}
+
+TEST(PitchBatsman, PauseLetsASwingUnderWayPlayOut) {
+    Batsman b(kEntry);
+    b.startStance();
+    b.advance(0.5);
+    ASSERT_TRUE(b.swing());
+    b.advance(0.1);
+    b.setPaused(true);
+    const int during = b.currentFrame();
+    b.advance(0.1);
+    EXPECT_GT(b.currentFrame(), during);
+    b.advance(1);
+    EXPECT_EQ(b.currentFrame(), Batsman::kSwingEnd);
+    EXPECT_FALSE(b.animating());
 }
 
 TEST(PitchBatsman, PauseHoldsTheFrame) {

@@ -1,6 +1,8 @@
 // The order of a tick's tests and what each outcome counts.
 #include <gtest/gtest.h>
 
+#include "../support/CaseNames.hpp"
+
 #include "game/pitch/RanScore.hpp"
 #include "pitch_support.hpp"
 
@@ -150,7 +152,8 @@ TEST_P(PitchBatBounds, BatPlaysStrictlyBetween100And250) {
 INSTANTIATE_TEST_SUITE_P(Edges, PitchBatBounds,
                          ::testing::Values(BoundCase{100, false}, BoundCase{100.5, true},
                                            BoundCase{175, true}, BoundCase{249.5, true},
-                                           BoundCase{250, false}, BoundCase{99, false}));
+                                           BoundCase{250, false}, BoundCase{99, false}),
+                         [](const auto& info) { return "x" + pv::test::number(info.param.x); });
 
 TEST(PitchBat, NeedsTheHitWindow) {
     for (int frame : {47, 51, 52, 58, 59}) {
@@ -204,7 +207,8 @@ TEST_P(PitchExpertLaunch, SpeedFromForceAndLiftFromPower) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, PitchExpertLaunch,
                          ::testing::Values(LaunchCase{52, 0.2, 30}, LaunchCase{53, 0.5, 40},
-                                           LaunchCase{54, 1.0, 40}, LaunchCase{58, 0.7, 40}));
+                                           LaunchCase{54, 1.0, 40}, LaunchCase{58, 0.7, 40}),
+                         [](const auto& info) { return "frame" + std::to_string(info.param.frame); });
 
 TEST(PitchBat, BeginnerLiftComesFromForceByLuck) {
     PitchFixture f(PitchConfig::match(kH, 34, false));
@@ -286,7 +290,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ZonePoint{802, 600, true, zone::win, 1},
                       ZonePoint{700, 500, true, zone::win, 1},
                       ZonePoint{790, 80, true, zone::loss, 0},
-                      ZonePoint{400, 300, false, -1, 0}));
+                      ZonePoint{400, 300, false, -1, 0}),
+    [](const auto& info) {
+        return "x" + pv::test::number(info.param.x) + "up" + pv::test::number(info.param.fromBottom) +
+               (info.param.superBall ? "SuperBall" : "");
+    });
 
 TEST(PitchZones, LossZoneGivesNoBookkeeping) {
     PitchFixture f;
@@ -481,7 +489,10 @@ INSTANTIATE_TEST_SUITE_P(Plans, PitchTwoPlayerFielder,
                                            ServerFielder{{50}, -275}, ServerFielder{{250}, -400},
                                            ServerFielder{{-20}, -150},
                                            ServerFielder{{}, std::nan("")},
-                                           ServerFielder{{std::nan("")}, std::nan("")}));
+                                           ServerFielder{{std::nan("")}, std::nan("")}),
+                         [](const auto& info) {
+                             return info.param.plan.empty() ? std::string("noPlan") : "plan" + pv::test::number(info.param.plan[0]);
+                         });
 
 struct FielderCase {
     bool isTie, isMoveAni;
@@ -508,7 +519,10 @@ TEST_P(PitchFielderPlacement, ScaleAndDrawnHeight) {
 INSTANTIATE_TEST_SUITE_P(Kinds, PitchFielderPlacement,
                          ::testing::Values(FielderCase{false, false, 0.8, -380, -150},
                                            FielderCase{false, true, 0.8, -390, -150},
-                                           FielderCase{true, false, 0.5, -380, -250}));
+                                           FielderCase{true, false, 0.5, -380, -250}),
+                         [](const auto& info) {
+                             return std::string(info.param.isTie ? "tie" : "normal") + (info.param.isMoveAni ? "Gliding" : "Placed");
+                         });
 
 }  // namespace
 }  // namespace pv::game::pitch

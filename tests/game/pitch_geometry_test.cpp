@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../support/CaseNames.hpp"
+
 #include "game/pitch/Fielder.hpp"
 #include "game/pitch/PitchGeometry.hpp"
 #include "pitch_support.hpp"
@@ -38,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
                                          ZoneCase{4, "one", 1, 765, 815, 160, 0},
                                          ZoneCase{5, "win", 1, 668.9, 805.0, 792.8, 291.7},
                                          ZoneCase{6, "loss", 0, 739.7, 809.8, 290.8, -2}),
-                       ::testing::Values(480.0, 600.0)));
+                       ::testing::Values(480.0, 600.0)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "OnStage" + pv::test::number(std::get<1>(info.param));
+    });
 
 TEST(PitchGeometry, StumpsBoxOfTheMatchAndOfTheTraining) {
     for (double h : {480.0, 540.0}) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/CaseNames.hpp"
+
 #include "game/pitch/RanScore.hpp"
 
 namespace pv::game::pitch {
@@ -27,7 +29,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, PitchRoundedScore,
                                            RoundCase{0.0, -390, -150, -390},
                                            RoundCase{0.5, -380, -250, -315},
                                            RoundCase{0.99, -180, -150, -150},
-                                           RoundCase{0.25, 10, 10, 10}));
+                                           RoundCase{0.25, 10, 10, 10}),
+                         [](const auto& info) {
+                             return "r" + pv::test::number(info.param.random) + "in" + pv::test::number(info.param.min) + "to" +
+                                    pv::test::number(info.param.max);
+                         });
 
 // Counts of each value over a fixed sample of a seeded source.
 std::map<int, int> histogram(int min, int max, int draws, uint64_t seed) {

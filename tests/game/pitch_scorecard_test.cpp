@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../support/CaseNames.hpp"
+
 #include "game/pitch/Scorecard.hpp"
 
 namespace pv::game::pitch {
@@ -80,7 +82,10 @@ TEST_P(PitchBestScore, SignedBestFollowsTheBatsman) {
 INSTANTIATE_TEST_SUITE_P(Cases, PitchBestScore,
                          ::testing::Values(BestCase{-40, 40, -40, 40}, BestCase{-40, 41, -41, 41},
                                            BestCase{-40, 39, -40, -40}, BestCase{40, 40, 40, 40},
-                                           BestCase{0, 0, 0, 0}, BestCase{25, 30, -30, 30}));
+                                           BestCase{0, 0, 0, 0}, BestCase{25, 30, -30, 30}),
+                         [](const auto& info) {
+                             return "from" + pv::test::number(info.param.start) + "to" + pv::test::number(info.param.reached);
+                         });
 
 TEST(PitchScorecard, LastWicketKeepsTheScoreWithoutStar) {
     Scorecard c = fresh();
@@ -136,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"test: last wicket, never a super ball", true, false, false, 0, 7, 0, 1, 1, 1, IS::End},
         StepCase{"two-player: all balls whatever the wickets", false, true, false, 6, 3, 0, 0, 4, 1,
                  IS::NextBall},
-        StepCase{"two-player: done", false, true, false, 6, 6, 0, 1, 0, 1, IS::End}));
+        StepCase{"two-player: done", false, true, false, 6, 6, 0, 1, 0, 1, IS::End}),
+    [](const auto& info) { return pv::test::caseName(info.param.what); });
 
 }  // namespace
 }  // namespace pv::game::pitch

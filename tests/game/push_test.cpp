@@ -174,6 +174,22 @@ TEST_F(Push, TheLatestForegroundMessageIsShownOnceUnderLiveUpdate) {
     EXPECT_EQ(dialogs->queued(), 0u);
 }
 
+TEST_F(Push, AMessageWithNothingToShowOpensNothing) {
+    DialogLayer* dialogs = useDialogs();
+    notify(PushEvent::Foreground, R"({"extras":{"title":"","alert":""}})");
+    notify(PushEvent::Foreground, R"({"extras":{}})");
+    EXPECT_EQ(StaticKeyEngine::key.ONESIGNAL_MSG, "");
+    CommonMethods::fun.showOneSignalNotify();
+    EXPECT_FALSE(dialogs->isOpen());
+
+    // A title alone is shown alone, and an empty message after it leaves it pending.
+    notify(PushEvent::Foreground, R"({"extras":{"title":"Toss won"}})");
+    notify(PushEvent::Foreground, R"({"extras":{"title":" ","alert":""}})");
+    CommonMethods::fun.showOneSignalNotify();
+    ASSERT_TRUE(dialogs->isOpen());
+    EXPECT_EQ(dialogs->currentText(), "Toss won");
+}
+
 TEST_F(Push, AMessageDialogRunsItsContinuationWhenDismissed) {
     DialogLayer* dialogs = useDialogs();
     int continued = 0;

@@ -156,7 +156,7 @@ TEST_F(Remoting, CareerReportArrivesWithItsEighteenArgumentsInOrder) {
     r.fours = 6;
     r.sixes = 2;
     r.fifties = 1;
-    r.starsEarned = 112;
+    r.starsEarned = 110;  // the most one match can earn
 
     Caller caller;
     caller.call(method::updateUserScore, userScoreArgs(u, r));
@@ -169,7 +169,7 @@ TEST_F(Remoting, CareerReportArrivesWithItsEighteenArgumentsInOrder) {
     json call = lastCall(method::updateUserScore);
     ASSERT_EQ(call["args"].size(), 18u);
     EXPECT_EQ(call["args"], json::parse(R"(["fb_report", "Report Player", "report@example.com", "NZ",
-        57, 31, 1, 0, 1, 1, -57.0, 1, 6, 2, 1, 0, 112, "{\"kro19_2over\":true,\"training\":true}"])"));
+        57, 31, 1, 0, 1, 1, -57.0, 1, 6, 2, 1, 0, 110, "{\"kro19_2over\":true,\"training\":true}"])"));
     std::vector<std::string> types(18, "integer");
     for (int i : {0, 1, 2, 3, 17}) types[static_cast<size_t>(i)] = "string";
     types[10] = "double";  // the signed career high score goes as a Number

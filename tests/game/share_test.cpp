@@ -84,6 +84,7 @@ protected:
         GGames::ins.setNetwork(std::make_unique<pv::test::ScriptedSocial>(calls), "APP-ID");
         GGames::ins.setSheets(std::make_unique<pv::test::ScriptedSheets>(sheets));
         settings = {{"store-link", "https://dl.example/pv"},
+                    {"rate-link", "https://dl.example/pv/rate"},
                     {"more-games-link", "https://dl.example/maker"},
                     {"social-page", "https://social.example/maker-page"},
                     {"app-id", "com.example.pv"},
@@ -204,7 +205,7 @@ TEST_F(Share, StoreLinksOffAndroidAreTheConfiguredOnes) {
     startShell();
     StaticKeyEngine::key.DEVICE_OS = "ios";
     CommonMethods::fun.onRateUs();
-    EXPECT_EQ(lastUrl(), "https://dl.example/pv");
+    EXPECT_EQ(lastUrl(), "https://dl.example/pv/rate");  // its own link, not the download page
     CommonMethods::fun.onMoreGames();
     EXPECT_EQ(lastUrl(), "https://dl.example/maker");
 }

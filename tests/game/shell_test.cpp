@@ -1,6 +1,8 @@
 // Start-up, navigation, keys and the lifecycle of the shell, on a headless run.
 #include <gtest/gtest.h>
 
+#include "game/PreLoader.hpp"
+
 #include <filesystem>
 
 #include "game/EngineRoot.hpp"
@@ -36,6 +38,17 @@ TEST_F(Shell, StartUpShowsTheMenuAndTheSplashLeavesAfterTwoSeconds) {
     frames(121);
     EXPECT_EQ(k.preloader, nullptr);
     for (auto& c : app->stage().children()) EXPECT_NE(nodeClassName(*c), "PreLoader");
+}
+
+TEST_F(Shell, TheSplashLogoStandsInTheMiddleOfTheScreen) {
+    start();
+    PreLoader* splash = StaticKeyEngine::key.preloader;
+    ASSERT_NE(splash, nullptr);
+    const Rect logo = splash->logoBox();
+    ASSERT_GT(logo.width, 0);
+    // 960 x 540 device pixels.
+    EXPECT_NEAR(logo.x + logo.width / 2, 480, 1);
+    EXPECT_NEAR(logo.y + logo.height / 2, 270, 1);
 }
 
 TEST_F(Shell, TallScreenGetsTheTallCanvas) {

@@ -2,6 +2,8 @@
 // sign-in, their events in order, sign-out and stale or unusable answers.
 #include <gtest/gtest.h>
 
+#include "../support/CaseNames.hpp"
+
 #include "ServiceDoubles.hpp"
 #include "ShellFixture.hpp"
 #include "SocialDoubles.hpp"
@@ -90,7 +92,10 @@ TEST_P(SocialLoginFailure, ToastsAndSignsOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CancelledOrFailed, SocialLoginFailure,
-                         ::testing::Values(services::SocialEvent::LoginCancelled, services::SocialEvent::LoginFailed));
+                         ::testing::Values(services::SocialEvent::LoginCancelled, services::SocialEvent::LoginFailed),
+                         [](const auto& info) {
+                             return std::string(info.param == services::SocialEvent::LoginCancelled ? "cancelled" : "failed");
+                         });
 
 TEST_F(Social, ALoginReadsTheProfileRegistersThenAnnouncesThenTags) {
     startWith();
@@ -210,6 +215,11 @@ private:
         std::vector<amf::Message> replies;
         for (const amf::Message& m : *messages) {
             Call c{m.target, {}};
+            // The menu's ranking board reads on its own; only the registration is watched.
+            if (m.target == "pitchvale.getRank") {
+                replies.push_back({amf::resultTarget(m.response), "null", amf::Value::array()});
+                continue;
+            }
             if (const amf::Array* a = m.body.arrayPtr())
                 for (const amf::Value& v : a->dense) c.args.push_back(v.isString() ? v.asString() : "<not text>");
             calls.push_back(c);

@@ -125,6 +125,29 @@ TEST_F(Training, CountdownPlacesTheFielderAndBowlsOneBallAtTheTrainingTick) {
     EXPECT_GT(training->pitchCore().tickCount(), 150);  // 4 s at 24 ms
 }
 
+TEST_F(Training, GoingToTheBackgroundHoldsTheBallUntilTheGameIsBack) {
+    startTraining();
+    tapHelp();
+    tap(*app, *training->playButton());
+    ASSERT_TRUE(until([&] { return training->pitchCore().ball().visible(); }, 10));
+    seconds(0.1);
+    const pitch::Ball& ball = training->pitchCore().ball();
+    app->deactivate();
+    EXPECT_FALSE(training->ticking());
+    const double x = ball.x();
+    const long long ticks = training->pitchCore().tickCount();
+    seconds(5);  // the runtime's timers run on; the display clock is stopped
+    EXPECT_EQ(ball.x(), x);
+    EXPECT_EQ(training->pitchCore().tickCount(), ticks);
+    EXPECT_TRUE(training->pitchCore().deliveryInPlay());
+    EXPECT_FALSE(dialogOpen());
+
+    app->activate();
+    EXPECT_TRUE(training->ticking());
+    seconds(0.2);
+    EXPECT_NE(ball.x(), x);
+}
+
 TEST_F(Training, AFourInStepOneIsNotBadAtAllAndStepOneAgain) {
     startTraining();
     tapHelp();

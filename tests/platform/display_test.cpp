@@ -234,6 +234,23 @@ TEST(DisplayEvents, BubblingStopsAndSurvivesRemovalInAListener) {
     EXPECT_EQ(n, 1);
 }
 
+TEST(DisplayEvents, HigherPriorityListenersRunFirstAndAdditionsWaitForTheNextDispatch) {
+    EventDispatcher d;
+    std::vector<std::string> seen;
+    d.addEventListener("key", [&](Event&) { seen.push_back("screen"); });
+    d.addEventListener("key", [&](Event&) {
+        seen.push_back("root");
+        d.addEventListener("key", [&](Event&) { seen.push_back("late modal"); }, 1);
+    });
+    const ListenerId modal = d.addEventListener("key", [&](Event&) { seen.push_back("modal"); }, 1);
+    d.dispatchEventWith("key");
+    EXPECT_EQ(seen, (std::vector<std::string>{"modal", "screen", "root"}));
+    seen.clear();
+    d.removeEventListener(modal);
+    d.dispatchEventWith("key");
+    EXPECT_EQ(seen, (std::vector<std::string>{"late modal", "screen", "root"}));
+}
+
 TEST(DisplayScale9, StretchedSlicesLeaveNoGapAtFractionalPositions) {
     auto app = headlessApp(400, 100);
     auto tex = *Texture::solid(app->renderer(), 65, 44, 0xFFFFFFFF);

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 #include "BuildPaths.hpp"
+#include "platform/runtime/Options.hpp"
 
 namespace fs = std::filesystem;
 
@@ -71,4 +72,18 @@ TEST(HeadlessRun, ScriptErrorsFailWithAMessage) {
 TEST(HeadlessRun, QuitEndsTheRunEarly) {
     ScriptRun r = runScript("quit", "wait 10\nquit\nfly\n");
     EXPECT_EQ(r.status, 0);
+}
+
+TEST(OptionsHelp, ListsEveryOptionTheProgramsFlagsAndEverySetting) {
+    std::string error;
+    const char* argv[] = {"pitchvale", "--help"};
+    EXPECT_FALSE(pv::Options::parse(2, const_cast<char**>(argv), error, {"dev-match   a default match at start-up"}));
+    for (const char* option : {"--headless", "--screen", "--data-dir", "--seed", "--script", "--out", "--assets",
+                               "--strict-assets", "--dev-match   a default match", "--rate-link", "--store-link"})
+        EXPECT_NE(error.find(option), std::string::npos) << option;
+    // The flag is known by its name alone.
+    const char* flagged[] = {"pitchvale", "--dev-match"};
+    auto o = pv::Options::parse(2, const_cast<char**>(flagged), error, {"dev-match   a default match at start-up"});
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->hasFlag("dev-match"));
 }

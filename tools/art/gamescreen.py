@@ -211,6 +211,14 @@ def boards():
     s.rect(190, 156, 40, 6, fill=SKY_LIGHT)
     s.rrect(24, 164, 372, 52, 20, fill=NIGHT, fill_opacity=0.5)
     write("gamescreen/review_bg", s)
+    # pause: the same panel; the RESUME button ("btn", 160 wide) sits on the band y 132..180
+    s = Svg(360, 196)
+    c.panel(s, 2, 2, 356, 192, r=28, edge=GOLD, edge_w=4)
+    c.circle_button(s, 60, 66, 30, SKY_LIGHT, SKY)
+    c.icon_pause(s, 60, 66, 15)
+    words(s, "PAUSED", 206, 82, 34, GOLD, outline=INK, shadow=INK)
+    s.rrect(24, 128, 312, 52, 20, fill=NIGHT, fill_opacity=0.5)
+    write("gamescreen/pause_bg", s)
 
 
 def toggles():

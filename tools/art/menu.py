@@ -179,10 +179,15 @@ def build():
         s.rrect(8, 5, 150, 15, 7, fill=WHITE, fill_opacity=0.16)
         write(name, s)
 
-    # ranking card label behind name and scores: 120 wide (grid x 10 w 2), 104 high
-    s = Svg(22, 104)
-    s.rrect(1, 1, 20, 102, 9, fill=s.lin([(0, SKY), (0.32, SKY), (0.33, GOLD_LIGHT), (0.55, GOLD), (0.56, NAVY_MID), (1, NAVY)]),
-            stroke=INK, stroke_width=2)
+    # ranking card label behind the texts, 120 wide (grid x 10 w 2), 100 high, three bands:
+    # the team's name in white on navy (0-32), "Score" in black on gold (32-58), the team's
+    # score in white on deep navy (58-100).
+    s = Svg(22, 100)
+    s.rrect(1, 1, 20, 98, 9, fill=s.lin([(0, NAVY), (1, NIGHT)]))
+    s.rrect(1, 1, 20, 40, 9, fill=NAVY_MID)
+    s.rect(1, 20, 20, 12, fill=NAVY_MID)
+    s.rect(1, 32, 20, 26, fill=s.lin([(0, GOLD_LIGHT), (1, GOLD)]))
+    s.rrect(1, 1, 20, 98, 9, fill="none", stroke=GOLD_DARK, stroke_width=1.5)
     write("menu/score_lable", s)
 
     # top-player card: an 80-95 px picture on the left (yellow_box shape), name on the dark
@@ -200,6 +205,12 @@ def build():
     s.rrect(0.5, 0.5, 34, 34, 12, fill=s.lin([(0, GOLD_LIGHT), (1, GOLD)]))
     s.rrect(4, 4, 27, 27, 9, fill=GOLD, fill_opacity=0.6)
     write("menu/yellow_box", s)
+
+    # the top player's picture until his own arrives: a neutral head and shoulders
+    s = Svg(96, 96)
+    s.rect(0, 0, 96, 96, fill=s.lin([(0, SKY_LIGHT), (1, SKY)]))
+    c.icon_person(s, 48, 52, 46, color=NAVY_MID)
+    write("menu/avatar", s)
 
     statics()
 

@@ -61,8 +61,9 @@ def level():
     # next-match panel 320 x 120: logos at scale 0.9 (81 px) in the slots (20,26) and (219,26)
     s = Svg(320, 120)
     c.panel(s, 1, 1, 318, 118, r=24, edge=GOLD, edge_w=3)
-    s.rrect(90, -1, 140, 24, 10, fill=GOLD, stroke=INK, stroke_width=2)
-    words(s, "NEXT MATCH", 160, 17, 11, INK, weight=0.24)
+    # the label is shown at 0.75: big enough to read on a phone
+    s.rrect(76, -1, 168, 28, 11, fill=GOLD, stroke=INK, stroke_width=2)
+    words(s, "NEXT MATCH", 160, 20, 15, INK, weight=0.24)
     for x in (18, 217):
         s.circle(x + 42, 67, 44, fill=WHITE, fill_opacity=0.1)
     c.circle_button(s, 160, 68, 22, RED, RED_DARK)
@@ -80,10 +81,10 @@ def level():
     boxes = {"1": (14, 16), "2": (14, 50), "3": (14, 100), "4": (14, 134)}
     for lab, (x, y) in boxes.items():
         s.rrect(x, y, 46, 24, 8, fill=s.lin([(0, SKY_LIGHT), (1, SKY)]), stroke=INK, stroke_width=2)
-        words(s, lab, x + 23, y + 18, 12, WHITE, outline=INK, weight=0.24)
+        words(s, lab, x + 23, y + 19, 14, WHITE, outline=INK, weight=0.24)
     def node(x, y, word, top, bottom, w=70):
-        s.rrect(x, y, w, 26, 9, fill=s.lin([(0, top), (1, bottom)]), stroke=INK, stroke_width=2)
-        words(s, word, x + w / 2, y + 18, 11, WHITE, outline=INK, weight=0.24)
+        s.rrect(x, y, w, 28, 9, fill=s.lin([(0, top), (1, bottom)]), stroke=INK, stroke_width=2)
+        words(s, word, x + w / 2, y + 20, 13, WHITE, outline=INK, weight=0.24)
     link = dict(fill="none", stroke=GOLD_LIGHT, stroke_width=3, stroke_linejoin="round")
     s.path("M60,28 H80 V45 H96 M60,62 H80 V45", **link)
     s.path("M60,112 H80 V129 H96 M60,146 H80 V129", **link)

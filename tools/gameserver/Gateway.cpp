@@ -1,8 +1,10 @@
 #include "Gateway.hpp"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/net/amf/Remoting.hpp"
+#include "platform/runtime/Utf8.hpp"
 
 namespace gameserver {
 
@@ -31,11 +33,36 @@ const char* typeName(const Value& v) {
     return "unknown";
 }
 
+// Every text of a call (names of members included) as UTF-8: text that is not
+// would be stored and handed to every later reader.
+bool allUtf8(const Value& v) {
+    auto members = [](const std::vector<pv::amf::Member>& ms) {
+        return std::all_of(ms.begin(), ms.end(),
+                           [](const pv::amf::Member& m) { return pv::isValidUtf8(m.first) && allUtf8(m.second); });
+    };
+    if (v.isString()) return pv::isValidUtf8(v.asString());
+    if (const pv::amf::Array* a = v.arrayPtr())
+        return std::all_of(a->dense.begin(), a->dense.end(), allUtf8) && members(a->assoc);
+    if (const pv::amf::Object* o = v.objectPtr())
+        return pv::isValidUtf8(o->className) && members(o->sealed) && members(o->dynamicMembers);
+    return true;
+}
+
+std::vector<Value> argumentsOf(const pv::amf::Message& m) {
+    if (const pv::amf::Array* a = m.body.arrayPtr()) return a->dense;
+    if (!m.body.isNullish()) return {m.body};
+    return {};
+}
+
+// What a hostile envelope may cost to read: references may not expand it much
+// beyond the size of a body.
+const pv::amf::DecodeLimits kRequestLimits{32, size_t{4} << 20};
+
 }  // namespace
 
 HttpReply Gateway::handle(const pv::HttpRequest& request) {
     if (request.path == "/health") return HttpReply::text(200, "ok");
-    if (request.path == "/debug/calls" && request.method == "GET") return callLog();
+    if (hooks_ && request.path == "/debug/calls" && request.method == "GET") return callLog();
     if (hooks_ && request.method == "POST") {
         if (request.path == "/debug/next") return hooks_->add(request);
         if (request.path == "/debug/release") return hooks_->release();
@@ -47,24 +74,56 @@ HttpReply Gateway::handle(const pv::HttpRequest& request) {
     return HttpReply::text(404, "not found\n");
 }
 
-// Every message is one call. Each is logged first, then run in its own
-// transaction, so a refused call changes nothing but the log.
+// The log of the calls, for tests: one transaction for the whole request.
+void Gateway::logCalls(const std::vector<pv::amf::Message>& messages) {
+    db_.exec("BEGIN");
+    try {
+        for (const pv::amf::Message& m : messages) {
+            const std::vector<Value> args = argumentsOf(m);
+            nlohmann::json types = nlohmann::json::array();
+            for (const Value& a : args) types.push_back(typeName(a));
+            std::string logged = pv::amf::toJson(Value::array(args)).dump();
+            if (logged.size() > kMaxLoggedArgs)
+                logged = nlohmann::json{{"notLogged", std::to_string(logged.size()) + " bytes"}}.dump();
+            db_.run("INSERT INTO calls (method, args, types) VALUES (?, ?, ?)",
+                    {pv::validUtf8(m.target), logged, types.dump()});
+        }
+        db_.run("DELETE FROM calls WHERE id <= (SELECT MAX(id) FROM calls) - ?", {static_cast<int64_t>(kMaxLoggedCalls)});
+        db_.exec("COMMIT");
+    } catch (...) {
+        db_.exec("ROLLBACK");
+        throw;
+    }
+}
+
+// Every message is one call, run in its own transaction, so a refused call
+// changes nothing. A call that came with an Idempotency-Key and was carried out
+// before is answered with its first result and not run again.
 HttpReply Gateway::remoting(const pv::HttpRequest& request) {
-    auto messages = pv::amf::decodeRequest(request.body);
+    if (request.body.size() > kMaxBodyBytes)
+        return HttpReply::text(413, "request larger than " + std::to_string(kMaxBodyBytes) + " bytes\n");
+    auto messages = pv::amf::decodeRequest(request.body, kRequestLimits);
     if (!messages) return HttpReply::text(400, "bad AMF packet: " + messages.error() + "\n");
+    if (messages->size() > kMaxMessages)
+        return HttpReply::text(413, "more than " + std::to_string(kMaxMessages) + " messages in one envelope\n");
+    if (hooks_) logCalls(*messages);
+
+    const std::string key = request.header("idempotency-key");
+    if (!key.empty() && !Replies::usableKey(key)) return HttpReply::text(400, "unusable Idempotency-Key\n");
 
     std::vector<pv::amf::Message> replies;
     HttpReply reply;
-    for (const pv::amf::Message& m : *messages) {
-        std::vector<Value> args;
-        if (const pv::amf::Array* a = m.body.arrayPtr())
-            args = a->dense;
-        else if (!m.body.isNullish())
-            args.push_back(m.body);
-        nlohmann::json types = nlohmann::json::array();
-        for (const Value& a : args) types.push_back(typeName(a));
-        db_.run("INSERT INTO calls (method, args, types) VALUES (?, ?, ?)",
-                {m.target, pv::amf::toJson(Value::array(args)).dump(), types.dump()});
+    for (size_t i = 0; i < messages->size(); ++i) {
+        const pv::amf::Message& m = (*messages)[i];
+        const std::vector<Value> args = argumentsOf(m);
+        auto fault = [&](const std::string& code, const std::string& message) {
+            replies.push_back({pv::amf::statusTarget(m.response), "null", faultObject(code, message)});
+        };
+        if (!pv::isValidUtf8(m.target) || !pv::isValidUtf8(m.response) ||
+            !std::all_of(args.begin(), args.end(), allUtf8)) {
+            fault("Amfphp_Argument", "text must be UTF-8");
+            continue;
+        }
         std::optional<Hook> hook = hooks_ ? hooks_->take(m.target) : std::nullopt;
         if (hook && hook->mode == HookMode::Drop) {
             reply.dropConnection = true;
@@ -75,21 +134,37 @@ HttpReply Gateway::remoting(const pv::HttpRequest& request) {
             continue;
         }
         if (hook && hook->mode == HookMode::Fault) {
-            replies.push_back({pv::amf::statusTarget(m.response), "null", faultObject("Amfphp_Test", "fault on request")});
+            fault("Amfphp_Test", "fault on request");
             continue;
         }
         if (hook && hook->mode == HookMode::Late) reply.releaseWhen = hooks_->releaseCondition(*hook);
+        const std::string callKey = key.empty() ? key : messages->size() == 1 ? key : key + "#" + std::to_string(i);
+        if (!callKey.empty()) {
+            if (auto earlier = replies_.find(callKey)) {
+                if (earlier->method != m.target)
+                    fault("Amfphp_Argument", "Idempotency-Key already used for another call");
+                else
+                    replies.push_back({pv::amf::resultTarget(m.response), "null", earlier->result});
+                continue;
+            }
+        }
         try {
             db_.exec("BEGIN");
             Value result = methods_.call(m.target, args);
+            if (!callKey.empty()) replies_.keep(callKey, m.target, result);
             db_.exec("COMMIT");
             replies.push_back({pv::amf::resultTarget(m.response), "null", result});
         } catch (const Fault& f) {
             db_.exec("ROLLBACK");
-            replies.push_back({pv::amf::statusTarget(m.response), "null", faultObject(f.code, f.what())});
+            fault(f.code, f.what());
         } catch (const std::exception& e) {
             db_.exec("ROLLBACK");
-            replies.push_back({pv::amf::statusTarget(m.response), "null", faultObject("Amfphp_Server", e.what())});
+            fault("Amfphp_Server", e.what());
+        }
+        if (hook && hook->mode == HookMode::Lost) {
+            // Carried out and committed; the answer is lost on the way.
+            reply.dropConnection = true;
+            return reply;
         }
     }
     reply.contentType = pv::amf::kAmfContentType;

@@ -14,6 +14,7 @@ std::optional<HookMode> modeNamed(const std::string& name) {
     if (name == "fault") return HookMode::Fault;
     if (name == "late") return HookMode::Late;
     if (name == "drop") return HookMode::Drop;
+    if (name == "lost") return HookMode::Lost;
     return std::nullopt;
 }
 
@@ -28,7 +29,7 @@ HttpReply Hooks::add(const pv::HttpRequest& request) {
         hook.method = j["method"].get<std::string>();
     }
     auto mode = j.contains("mode") && j["mode"].is_string() ? modeNamed(j["mode"].get<std::string>()) : std::nullopt;
-    if (!mode) return HttpReply::text(400, "mode must be null, fault, late or drop\n");
+    if (!mode) return HttpReply::text(400, "mode must be null, fault, late, drop or lost\n");
     hook.mode = *mode;
     if (j.contains("delayMs")) {
         if (!j["delayMs"].is_number_integer()) return HttpReply::text(400, "delayMs must be a whole number\n");

@@ -1,8 +1,9 @@
 #pragma once
 // Test hooks (only with --hooks): a test asks for the next call of a method to
-// be answered with null, with a fault, late, or not at all.
+// be answered with null, with a fault, late, or not at all ("drop": not carried
+// out; "lost": carried out and committed, then the answer is lost).
 //
-//   POST /debug/next     {"method": "pitchvale.getRank", "mode": "null"|"fault"|"late"|"drop", "delayMs": N}
+//   POST /debug/next     {"method": "pitchvale.getRank", "mode": "null"|"fault"|"late"|"drop"|"lost", "delayMs": N}
 //   POST /debug/release  sends every late answer that waits for a release
 //
 // An empty or missing "method" matches any call. "late" with a delayMs holds the
@@ -19,7 +20,7 @@
 
 namespace gameserver {
 
-enum class HookMode { Null, Fault, Late, Drop };
+enum class HookMode { Null, Fault, Late, Drop, Lost };
 
 struct Hook {
     std::string method;

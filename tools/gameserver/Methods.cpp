@@ -28,24 +28,23 @@ std::string text(const Args& args, size_t i) {
     return args[i].asString();
 }
 
-// A number, or the same number as text (as a web form would send it).
+// Numbers come as numbers (AMF integers, or doubles for what does not fit one);
+// text that looks like a number is refused.
 double number(const Args& args, size_t i) {
     const Value& v = args.at(i);
     if (v.isNumber() && std::isfinite(v.asNumber())) return v.asNumber();
-    if (v.isString()) {
-        try {
-            size_t used = 0;
-            double d = std::stod(v.asString(), &used);
-            if (used == v.asString().size() && std::isfinite(d)) return d;
-        } catch (const std::exception&) {
-        }
-    }
     throw Fault("Amfphp_Argument", place(i) + " must be a number");
 }
 
-int64_t count(const Args& args, size_t i) {
+// What one innings or one report can hold: far above any real match, far below
+// what would let one call rewrite the tables.
+constexpr int64_t kMaxRuns = 100000;
+constexpr int64_t kMaxId = 1000000000;
+
+int64_t count(const Args& args, size_t i, int64_t max) {
     double d = number(args, i);
-    if (d < 0 || d > 1e12 || d != std::floor(d)) throw Fault("Amfphp_Argument", place(i) + " must be a whole number >= 0");
+    if (d < 0 || d > static_cast<double>(max) || d != std::floor(d))
+        throw Fault("Amfphp_Argument", place(i) + " must be a whole number from 0 to " + std::to_string(max));
     return static_cast<int64_t>(d);
 }
 
@@ -102,9 +101,14 @@ Value Methods::updateUserScore(const Args& args) {
     expectCount(args, 18);
     std::string id = socialId(args, 0);
     std::vector<SqlValue> row = {id, text(args, 1), text(args, 2), text(args, 3)};
-    for (size_t i = 4; i <= 9; ++i) row.emplace_back(count(args, i));
-    row.emplace_back(number(args, 10));
-    for (size_t i = 11; i <= 16; ++i) row.emplace_back(count(args, i));
+    // Runs, balls, innings, wickets, played, won; then trophy now, fours, sixes, fifties, hundreds, stars.
+    static constexpr int64_t kFirst[] = {kMaxRuns, kMaxRuns, 100, 100, 1, 1};
+    static constexpr int64_t kSecond[] = {1, kMaxRuns, kMaxRuns, kMaxRuns, kMaxRuns, 110};
+    for (size_t i = 4; i <= 9; ++i) row.emplace_back(count(args, i, kFirst[i - 4]));
+    const double high = number(args, 10);
+    if (std::fabs(high) > kMaxRuns) throw Fault("Amfphp_Argument", place(10) + " is beyond any innings");
+    row.emplace_back(high);
+    for (size_t i = 11; i <= 16; ++i) row.emplace_back(count(args, i, kSecond[i - 11]));
     std::string trophies = text(args, 17);
     if (!trophies.empty() && !nlohmann::json::parse(trophies, nullptr, false).is_object())
         throw Fault("Amfphp_Argument", place(17) + " must be a JSON object");
@@ -128,8 +132,8 @@ Value Methods::updateUserScore(const Args& args) {
 
 Value Methods::updateScore(const Args& args) {
     expectCount(args, 3);
-    int64_t team = count(args, 0);
-    int64_t runs = count(args, 1);
+    int64_t team = count(args, 0, kMaxId);
+    int64_t runs = count(args, 1, kMaxRuns);
     std::string table = text(args, 2);
     const TeamTable* t = findTeamTable(table);
     if (!t) throw Fault("Amfphp_Argument", "no team table " + table);
@@ -260,9 +264,9 @@ Value Methods::updateLiveScoreFB(const Args& args) { return liveScore(args, true
 // The runs go to the side's total; a signed-in player's innings may become the side's best.
 Value Methods::liveScore(const Args& args, bool signedIn) {
     expectCount(args, signedIn ? 4 : 3);
-    int64_t match = count(args, 0);
+    int64_t match = count(args, 0, kMaxId);
     std::string side = text(args, 1);
-    int64_t runs = count(args, 2);
+    int64_t runs = count(args, 2, kMaxRuns);
     std::string id = signedIn ? socialId(args, 3) : "";
     if (side != "A" && side != "B") throw Fault("Amfphp_Argument", "side must be \"A\" or \"B\"");
     auto q = db_.query("SELECT state, team" + side + "_hs FROM live_matches WHERE id = ?", {match});

@@ -3,7 +3,8 @@
 // Seed data (written once, into a database that has no teams yet):
 // - team_score: every team of the four tables ("kro_2019", "kro_2018" with the
 //   eight league sides, "qv_2019" with the ten cup nations, "test_match" with the
-//   fourteen test nations), team ids from 1 in the game's order; team i (1-based)
+//   fourteen test nations), ids and names from the game's own team tables, so the
+//   ranking names each side as the game does everywhere else; team i (1-based)
 //   of table t (0-based) starts at 2000 + (i * 7919 + t * 104729) mod 6000 runs,
 //   so each table has its own order that is not the id order.
 // - users: twelve players "fb_1001" .. "fb_1012"; player k has 6000 - 430k stars,
@@ -20,6 +21,9 @@
 #include "Seed.hpp"
 
 #include <nlohmann/json.hpp>
+#include <optional>
+
+#include "game/basescreen/sub/TeamTable.hpp"
 
 namespace gameserver {
 
@@ -51,38 +55,25 @@ CREATE TABLE IF NOT EXISTS calls (
   id INTEGER PRIMARY KEY, method TEXT NOT NULL, args TEXT NOT NULL, types TEXT NOT NULL DEFAULT '[]');
 )sql";
 
-const std::vector<std::string> kLeagueTeams = {"Harbourside", "Eastmoor",  "Redcliff",  "Northgate",
-                                               "Westhaven",   "Southport", "Highfield", "Lakeshore"};
-
-struct Nation {
-    const char* name;
-    int logo;
-    int kit[3][3];  // body, helmet, collar
-};
-const Nation kNations[] = {
-    {"New Zealand", 1, {{21, 21, 21}, {21, 21, 21}, {11, 130, 218}}},
-    {"South Africa", 2, {{0, 93, 46}, {0, 50, 40}, {255, 204, 0}}},
-    {"Sri Lanka", 3, {{45, 45, 231}, {0, 0, 119}, {245, 196, 0}}},
-    {"Pakistan", 4, {{22, 124, 22}, {0, 50, 21}, {102, 255, 0}}},
-    {"India", 5, {{12, 136, 228}, {0, 52, 204}, {232, 46, 24}}},
-    {"Australia", 6, {{234, 234, 27}, {0, 35, 0}, {32, 66, 55}}},
-    {"England", 7, {{31, 74, 129}, {0, 23, 39}, {213, 211, 194}}},
-    {"Bangaladesh", 9, {{68, 137, 44}, {0, 33, 0}, {153, 0, 0}}},
-    {"Afghanistan", 11, {{58, 108, 187}, {156, 39, 34}, {156, 39, 34}}},
-    {"West Indies", 12, {{128, 11, 45}, {86, 2, 0}, {253, 204, 1}}},
-};
-
-const Nation& nation(const char* name) {
-    for (const Nation& n : kNations)
-        if (std::string(n.name) == name) return n;
-    return kNations[0];
+// The fixtures' nations are the cup's, with its logos and kits.
+const pv::game::TeamEntry& nation(const char* name) {
+    const auto teams = pv::game::qv19Mode().teams;
+    for (const pv::game::TeamEntry& n : teams)
+        if (n.name == name) return n;
+    return teams.front();
 }
 
-std::string flag(const Nation& n) { return "national_teams/team_logo_" + std::to_string(n.logo); }
+std::string flag(const pv::game::TeamEntry& n) {
+    return pv::game::teamLogoName(pv::game::qv19Mode().logoFolder, n.logo);
+}
 
-std::string kit(const Nation& n) {
-    auto triple = [](const int* c) { return nlohmann::json::array({c[0], c[1], c[2]}); };
-    return nlohmann::json{{"body", triple(n.kit[0])}, {"helmet", triple(n.kit[1])}, {"calor", triple(n.kit[2])}}.dump();
+std::string kit(const pv::game::TeamEntry& n) {
+    auto triple = [](const std::optional<pv::game::pitch::Rgb>& c) {
+        const pv::game::pitch::Rgb rgb = c.value_or(pv::game::pitch::Rgb{});
+        return nlohmann::json::array({rgb.r, rgb.g, rgb.b});
+    };
+    return nlohmann::json{{"body", triple(n.kit.body)}, {"helmet", triple(n.kit.helmet)}, {"calor", triple(n.kit.calor)}}
+        .dump();
 }
 
 void seedTeams(Database& db) {
@@ -92,6 +83,16 @@ void seedTeams(Database& db) {
             db.run("INSERT INTO team_score VALUES (?, ?, ?, ?)",
                    {tables[t].name, static_cast<int64_t>(i), tables[t].teams[i - 1],
                     static_cast<int64_t>(2000 + (i * 7919 + t * 104729) % 6000)});
+}
+
+// A database seeded by an older build may name the sides otherwise; their totals stay.
+void renameTeams(Database& db) {
+    db.exec("BEGIN");
+    for (const TeamTable& t : teamTables())
+        for (size_t i = 1; i <= t.teams.size(); ++i)
+            db.run("UPDATE team_score SET team_name = ?1 WHERE table_name = ?2 AND team_id = ?3 AND team_name <> ?1",
+                   {t.teams[i - 1], t.name, static_cast<int64_t>(i)});
+    db.exec("COMMIT");
 }
 
 void seedUsers(Database& db) {
@@ -147,8 +148,8 @@ void seedLive(Database& db) {
         {104, "active", "New Zealand", "West Indies", "World Cup match 34\nStarts in two days", 0, 0, 0, 0, "", ""},
     };
     for (const Fixture& f : fixtures) {
-        const Nation& a = nation(f.a);
-        const Nation& b = nation(f.b);
+        const pv::game::TeamEntry& a = nation(f.a);
+        const pv::game::TeamEntry& b = nation(f.b);
         db.run("INSERT INTO live_matches VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                {f.id, std::string(f.state), std::string(f.a), std::string(f.b), flag(a), flag(b),
                 std::string(f.content), f.scoreA, f.scoreB, f.hsA, f.hsB, std::string(f.fbA), std::string(f.fbB),
@@ -160,16 +161,14 @@ void seedLive(Database& db) {
 
 const std::vector<TeamTable>& teamTables() {
     static const std::vector<TeamTable> tables = [] {
-        std::vector<std::string> cup;
-        for (const Nation& n : kNations) cup.emplace_back(n.name);
-        return std::vector<TeamTable>{
-            {"kro_2019", kLeagueTeams},
-            {"kro_2018", kLeagueTeams},
-            {"qv_2019", cup},
-            {"test_match",
-             {"New Zealand", "South Africa", "Sri Lanka", "Pakistan", "India", "Australia", "England", "Zimbabwe",
-              "Bangaladesh", "Ireland", "Afganistan", "West Indies", "Scotland", "UAE"}},
-        };
+        std::vector<TeamTable> out;
+        for (const pv::game::ModeTable* mode :
+             {&pv::game::kro19Mode(), &pv::game::kro18Mode(), &pv::game::qv19Mode(), &pv::game::testMode()}) {
+            TeamTable t{std::string(mode->tableName), {}};
+            for (const pv::game::TeamEntry& team : mode->teams) t.teams.emplace_back(team.name);
+            out.push_back(std::move(t));
+        }
+        return out;
     }();
     return tables;
 }
@@ -185,7 +184,10 @@ void prepareDatabase(Database& db) {
     // Files from before the call log kept the arguments' types.
     if (db.scalar("SELECT COUNT(*) FROM pragma_table_info('calls') WHERE name = 'types'") == 0)
         db.exec("ALTER TABLE calls ADD COLUMN types TEXT NOT NULL DEFAULT '[]'");
-    if (db.scalar("SELECT COUNT(*) FROM team_score") > 0) return;
+    if (db.scalar("SELECT COUNT(*) FROM team_score") > 0) {
+        renameTeams(db);
+        return;
+    }
     db.exec("BEGIN");
     seedTeams(db);
     seedUsers(db);

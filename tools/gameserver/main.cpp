@@ -73,7 +73,9 @@ int main(int argc, char** argv) {
         gameserver::Methods methods(db, [fixedNow] { return fixedNow ? *fixedNow : static_cast<long long>(std::time(nullptr)); });
         gameserver::Hooks hooks;
         gameserver::Gateway gateway(db, methods, withHooks ? &hooks : nullptr);
-        pv::MiniHttpServer server([&](const pv::HttpRequest& r) { return gateway.handle(r); });
+        pv::MiniHttpServerLimits limits;
+        limits.maxBodyBytes = gameserver::Gateway::kMaxBodyBytes;
+        pv::MiniHttpServer server([&](const pv::HttpRequest& r) { return gateway.handle(r); }, limits);
         if (!server.listen(static_cast<uint16_t>(port))) {
             std::cerr << "pitchvale-gameserver: " << server.error() << "\n";
             return 1;

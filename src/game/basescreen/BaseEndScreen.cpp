@@ -1,5 +1,7 @@
 #include "game/basescreen/BaseEndScreen.hpp"
 
+#include "game/EngineRoot.hpp"
+
 #include <chrono>
 #include <cmath>
 
@@ -42,10 +44,27 @@ constexpr double kSocialGap = 16;
 // The top-player panel: "menu/top_players_bg" (200 x 80) at 1.5.
 constexpr double kPanelScale = 1.5;
 constexpr Rect kUserImg{12.5, 12.5, 95, 95};
-// "menu/yellow_box" stretched to 85 x 89 over the picture; its alpha passes 0.3
-// inside its rounded outline (corners of radius 12, kept by its scale-9 grid).
+// "menu/yellow_box" stretched to 85 x 89 over the picture is its alpha mask,
+// passing where its alpha is 0.3 or more; without its pixels, its outline
+// (corners of radius 12, kept by its scale-9 grid) stands in.
 constexpr Rect kMask{5, 3, 85, 89};
 constexpr double kMaskRadius = 12;
+constexpr double kMaskThreshold = 0.3;
+constexpr const char* kMaskPicture = "menu/yellow_box";
+
+Rect scale9GridOf(const std::string& texture) {
+    for (const auto& g : EngineRoot::scale9Table())
+        if (texture == g.texture) return {g.x, g.y, g.w, g.h};
+    return {};
+}
+
+std::optional<AlphaPixels> maskPixels(const std::string& texture) {
+    auto* app = CommonMethods::fun.app();
+    if (!app) return std::nullopt;
+    for (const char* ext : {".svg", ".png"})
+        if (auto px = readAlphaPixels((app->options().assetsDir / (texture + ext)).string())) return px;
+    return std::nullopt;
+}
 constexpr Slot kUserName{128, 18, 156, 39}, kUserScore{160, 66, 124, 39};
 
 std::string textOf(const CustomTextField* t) { return t ? t->text() : std::string{}; }
@@ -175,6 +194,8 @@ void BaseEndScreen::build() {
     userImg_->setSize(kUserImg.width, kUserImg.height);
     userImg_->setPosition(kUserImg.x, kUserImg.y);
     userImg_->setMask(kMask, kMaskRadius);
+    if (auto px = maskPixels(kMaskPicture)) userImg_->setAlphaMask(*px, scale9GridOf(kMaskPicture), kMask, kMaskThreshold);
+    userImg_->setPlaceholder(texture("menu/avatar"));
     auto panelText = [&](const Slot& s, const char* name, uint32_t colour) {
         auto* t = _topperSpr->make<CustomTextField>(s.w, s.h, "", StaticKeyEngine::Vera, 20, colour, true);
         t->name = name;

@@ -73,7 +73,8 @@ BaseGameScreen::BaseGameScreen(bool multiPlayer)
       _cBatsmanBalls(pitch_->scorecard()._cBatsmanBalls),
       _highScore(pitch_->scorecard()._highScore) {
     name = "BaseGameScreen";
-    tickMs_ = pitch_->config().tickMs;
+    driver_.setTickMs(pitch_->config().tickMs);
+    driver_.setHandlers([this](const pitch::PitchEvent& e) { onPitchEvent(e); }, [this] { syncNodes(); });
 }
 
 BaseGameScreen::~BaseGameScreen() {
@@ -86,7 +87,7 @@ BaseGameScreen::~BaseGameScreen() {
 void BaseGameScreen::build() {
     app_ = CommonMethods::fun.app();
     // The tick is fixed for the life of the screen, from the runtime it runs on.
-    tickMs_ = pitch::PitchConfig::matchTickMs(app_ ? app_->platform() : std::string{});
+    driver_.setTickMs(pitch::PitchConfig::matchTickMs(app_ ? app_->platform() : std::string{}));
     buildPitch();
     buildHud();
     buildControls();
@@ -221,11 +222,34 @@ void BaseGameScreen::buildOverlays() {
     _chaseScreen = addChild(std::make_unique<BaseChaseScreen>());
     _endScreen = addChild(std::make_unique<BaseEndScreen>());
 
-    _pauseTxt = make<CustomTextField>(400, 80, "*GAME PAUSED*\nTap to continue", StaticKeyEngine::Vera, 24, 0xFFFFFF);
-    _pauseTxt->name = "pauseTxt";
-    _pauseTxt->setTouchable(false);
-    _pauseTxt->position(MultiAlign::CENTER_MIDDLE);
-    _pauseTxt->setVisible(false);
+    // The pause lies over everything, the target card included (it is raised
+    // with the dark layer when the game pauses). Only RESUME takes touches: a
+    // tap anywhere else reaches the dark layer, which resumes too.
+    _pausePanel = make<CustomSprite>();
+    _pausePanel->name = "pausePanel";
+    auto* pauseBg = _pausePanel->make<CustomImage>(artTexture("gamescreen/pause_bg"));
+    pauseBg->name = "pauseBg";
+    pauseBg->setTouchable(false);
+    auto* hint = _pausePanel->make<CustomTextField>(220, 28, "Tap to continue", StaticKeyEngine::Bluefish, 18,
+                                                    0xFFFFFF);
+    hint->name = "pauseHint";
+    hint->setTouchable(false);
+    hint->setPosition(110, 92);
+    if (auto t = artTexture("btn")) {
+        _resumeBtn = _pausePanel->make<CustomButton>(*t);
+        _resumeBtn->name = "resumeBtn";
+        _resumeBtn->setWidth(160);
+        _resumeBtn->setLabel(std::make_unique<TextField>(160, 40, "RESUME", StaticKeyEngine::VeraBMF, 22, 0xFFFFFF));
+        _resumeBtn->setPosition((pauseBg->width() - 160) / 2, 134);
+    }
+    _pausePanel->position(MultiAlign::CENTER_MIDDLE);
+    _pausePanel->setVisible(false);
+}
+
+void BaseGameScreen::darkLayerUnder(Node* top) {
+    const int dark = childIndex(_darkBg), at = childIndex(top);
+    if (dark < 0 || at < 0) return;
+    setChildIndex(_darkBg, size_t(dark > at ? at : at - 1));
 }
 
 // Everything the core decides is copied, nothing is computed twice.

@@ -33,6 +33,7 @@
 #include "game/basescreen/CareerUpdate.hpp"
 #include "game/basescreen/Screen.hpp"
 #include "game/pitch/Pitch.hpp"
+#include "game/util/PitchDriver.hpp"
 #include "game/util/PitchNodes.hpp"
 
 namespace pv {
@@ -94,14 +95,14 @@ public:
 
     // ---- what the screen shows (tests, dumps, the development match) ----
     MatchState state() const { return state_; }
-    bool paused() const { return paused_; }
+    bool paused() const { return driver_.paused(); }
     bool superBallStarted() const { return _isSuperBall; }
     bool videoAvailable() const { return _videoAvailable; }
     bool reviewPending() const { return reviewPending_; }
-    bool ticking() const { return tickRunning_; }
+    bool ticking() const { return driver_.ticking(); }
     const pitch::Pitch& pitchCore() const { return *pitch_; }
     const pitch::Scorecard& scorecard() const { return pitch_->scorecard(); }
-    int tickMs() const { return tickMs_; }
+    int tickMs() const { return driver_.tickMs(); }
     Ball* ballNode() const { return nodes_.ball; }
     Batsman* batsmanNode() const { return nodes_.batsman; }
     CustomFrameClip* fielderNode() const { return nodes_.fielder; }
@@ -116,7 +117,9 @@ public:
     CustomSprite* reviewPanel() const { return _reviewPanel; }
     CustomButton* reviewButton(const std::string& name) const;
     CustomQuad* darkLayer() const { return _darkBg; }
-    CustomTextField* pauseText() const { return _pauseTxt; }
+    // The pause panel (its picture, "Tap to continue" and RESUME).
+    CustomSprite* pauseText() const { return _pausePanel; }
+    CustomButton* resumeButton() const { return _resumeBtn; }
     CustomToggleButton* pauseButton() const { return _pauseBtn; }
     CustomToggleButton* muteButton() const { return _muteBtn; }
     CustomFrameClip* countdownClip() const { return nodes_.countdown; }
@@ -230,9 +233,7 @@ private:
     void restartCountdown(bool pop, bool superBall);
     void popCountdown(size_t frame, bool pop);
     void onCountdownStep();
-    void onTick();
-    void onFrame(double seconds);
-    void handlePitchEvents();
+    void onPitchEvent(const pitch::PitchEvent& e);
     void onDeliveryEnded(int milestone);
     void continueInnings();
     void addBallOne();
@@ -249,8 +250,6 @@ private:
     void playRunsCallout(int runs);
     void startCelebration(int milestone);
     void stopCelebration();
-    void setTick(bool wanted);
-    void applyTick();
     void clearSuperBall();
 
     // ---- input ----
@@ -264,12 +263,15 @@ private:
     void pauseGame();
     void resumeGame();
     void onDarkTouch(Event& e);
+    // The dark layer goes just under `top` (the pause panel or the review panel).
+    void darkLayerUnder(Node* top);
     void onMuteChange();
     void swing();
     void starHudVisible(bool v);
 
     // ---- nodes ----
     PitchNodes nodes_;  // the drawn pitch, shared with the training
+    PitchDriver driver_{*pitch_, nodes_};  // its tick, frames, events, pause and background
     CustomFrameClip* _centuryAni = nullptr;
     CustomTextField* _centuryTxt = nullptr;
     CustomImage* _superBallImg = nullptr;
@@ -281,7 +283,8 @@ private:
     CustomButton* _continueBtn = nullptr;
     BaseChaseScreen* _chaseScreen = nullptr;
     BaseEndScreen* _endScreen = nullptr;
-    CustomTextField* _pauseTxt = nullptr;
+    CustomSprite* _pausePanel = nullptr;
+    CustomButton* _resumeBtn = nullptr;
 
     // ---- innings ----
     MatchState state_ = MatchState::Hidden;
@@ -289,16 +292,11 @@ private:
     bool _isSuperBall = false;     // started in this match (at most one)
     bool _videoAvailable = false;  // announced for this match
     bool reviewPending_ = false;   // CONTINUE pressed, the video's result not in
-    bool paused_ = false;
-    bool tickWanted_ = false;      // from a countdown's start to the innings' end
-    bool tickRunning_ = false;
     bool finalized_ = false;       // finalUpdate ran in this showing
     int finalUpdates_ = 0;
     int countdownStep_ = 0;
     int highScoreBeforeBall_ = 0;  // what a reviewed last wicket gives back
-    int tickMs_ = 34;
     Application* app_ = nullptr;
-    CallGroup tickGroup_;          // the running tick timer
     CallGroup countdownGroup_;     // the running countdown timer
     TaskId runsCalloutEnd_ = 0;
     std::vector<std::pair<EventDispatcher*, ListenerId>> showListeners_;

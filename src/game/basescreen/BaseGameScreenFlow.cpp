@@ -42,13 +42,12 @@ void BaseGameScreen::onShow() {
     reviewPending_ = false;
     finalized_ = false;
     _isSuperBall = false;
-    paused_ = false;
-    tickWanted_ = false;
     countdownStep_ = 0;
     // The toggles take the match's state before their listeners: this is not a click.
     if (_muteBtn) _muteBtn->setSelected(k.IS_MUTE);
     if (_pauseBtn) _pauseBtn->setSelected(false);
     attachShowListeners();
+    driver_.start(*this, showing(), app_);
     services::AdLeader::ad.requestRewardVideo();
 
     nodes_.powerMeter->setVisible(_isExpertLevel);
@@ -79,8 +78,8 @@ void BaseGameScreen::onHide() {
     if (!pageBuilt_) return;
     stopCelebration();
     detachShowListeners();
-    tickWanted_ = false;
-    applyTick();
+    const bool wasPaused = driver_.paused();
+    driver_.stop();
     countdownGroup_.cancelAll();
     pitch_->stop();
     nodes_.stopAnimations();
@@ -90,10 +89,10 @@ void BaseGameScreen::onHide() {
     SoundManager::key.stopBgSnd();
     // A pause silenced the sound; the menu must not stay silent (unless the
     // application is in the background, which silences it anyway).
-    if (paused_ && k.IS_STAGE_ACTIVE) SoundManager::key.muteState(false);
-    paused_ = false;
+    if (wasPaused && k.IS_STAGE_ACTIVE) SoundManager::key.muteState(false);
     reviewPending_ = false;
-    _pauseTxt->setVisible(false);
+    _pausePanel->setVisible(false);
+    darkLayerUnder(_reviewPanel);
     _darkBg->setVisible(false);
     _endScreen->setVisible(false);
     _reviewPanel->setVisible(false);
@@ -113,34 +112,6 @@ void BaseGameScreen::clearSuperBall() {
     pitch_->setSuperBallZones(false);
 }
 
-// ---------------------------------------------------------------- time
-
-void BaseGameScreen::setTick(bool wanted) {
-    tickWanted_ = wanted;
-    applyTick();
-}
-
-void BaseGameScreen::applyTick() {
-    // Restarting drops the running timer first, so there is never a second one.
-    tickGroup_.cancelAll();
-    tickRunning_ = false;
-    if (!tickWanted_ || paused_ || !app_) return;
-    app_->timers().delayedCall(tickMs_ / 1000.0, [this] { onTick(); }, {showing(), tickGroup_.token()}, this, 0);
-    tickRunning_ = true;
-}
-
-void BaseGameScreen::onTick() {
-    nodes_.tick(*pitch_);
-    handlePitchEvents();
-    syncNodes();
-}
-
-void BaseGameScreen::onFrame(double seconds) {
-    pitch_->advance(seconds);
-    handlePitchEvents();
-    syncNodes();
-}
-
 // ---------------------------------------------------------------- countdown
 
 void BaseGameScreen::startGameCountDown() {
@@ -149,7 +120,7 @@ void BaseGameScreen::startGameCountDown() {
 }
 
 void BaseGameScreen::restartCountdown(bool pop, bool superBall) {
-    setTick(true);
+    driver_.setTick(true);
     countdownGroup_.cancelAll();
     countdownStep_ = 0;
     if (app_)
@@ -192,44 +163,37 @@ void BaseGameScreen::addBallOne() {
     highScoreBeforeBall_ = _highScore;
     pitch_->setServerPlan(_mpBallsArr, _mpCatcherArr);
     pitch_->addBallOne();
-    handlePitchEvents();
-    syncNodes();
+    driver_.drain();
 }
 
-void BaseGameScreen::removeBall() {
-    pitch_->removeBall();
-    handlePitchEvents();
-    syncNodes();
-}
+void BaseGameScreen::removeBall() { driver_.removeBall(); }
 
-void BaseGameScreen::handlePitchEvents() {
+void BaseGameScreen::onPitchEvent(const pitch::PitchEvent& e) {
     using T = pitch::PitchEventType;
-    PitchNodes::drainEvents(*pitch_, [this](const pitch::PitchEvent& e) {
-        switch (e.type) {
-            case T::BallReleased:
-            case T::BatsmanOut:
-            case T::Fifty:
-            case T::Hundred:
-                break;
-            case T::Hit: effect("hit"); break;
-            case T::TrailStarted: nodes_.ball->startTrail(); break;
-            case T::Bowled:
-                nodes_.playBowled();
-                effect("wicket");
-                break;
-            case T::Caught:
-                nodes_.playCaught();
-                effect("wicket");
-                break;
-            case T::ZoneReached:
-                if (e.zone == pitch::zone::six) effect("six");
-                playSign(e.zone);
-                if (!_isSuperBall) playRunsCallout(e.value);
-                break;
-            case T::Result: currentBallResult(e.value); break;
-            case T::DeliveryEnded: onDeliveryEnded(e.milestone); break;
-        }
-    });
+    switch (e.type) {
+        case T::BallReleased:
+        case T::BatsmanOut:
+        case T::Fifty:
+        case T::Hundred:
+            break;
+        case T::Hit: effect("hit"); break;
+        case T::TrailStarted: nodes_.ball->startTrail(); break;
+        case T::Bowled:
+            nodes_.playBowled();
+            effect("wicket");
+            break;
+        case T::Caught:
+            nodes_.playCaught();
+            effect("wicket");
+            break;
+        case T::ZoneReached:
+            if (e.zone == pitch::zone::six) effect("six");
+            playSign(e.zone);
+            if (!_isSuperBall) playRunsCallout(e.value);
+            break;
+        case T::Result: currentBallResult(e.value); break;
+        case T::DeliveryEnded: onDeliveryEnded(e.milestone); break;
+    }
 }
 
 void BaseGameScreen::playSign(int zone) {
@@ -340,7 +304,7 @@ void BaseGameScreen::announceSuperBall() {
 // ---------------------------------------------------------------- the end
 
 void BaseGameScreen::gameCompleted() {
-    setTick(false);
+    driver_.setTick(false);
     pitch_->restBatsman();
     nodes_.setBattingInput(false);
     if (_wicketCnt >= _totalWicket && _videoAvailable && !isMultiPlayer) {
@@ -357,7 +321,7 @@ void BaseGameScreen::gameCompleted() {
 void BaseGameScreen::onReviewButton(const std::string& button) {
     if (state_ != MatchState::ReviewOffered) return;
     starHudVisible(false);
-    if (!paused_) _darkBg->setVisible(false);
+    if (!driver_.paused()) _darkBg->setVisible(false);
     _reviewPanel->setVisible(false);
     services::GAtrack::track.setEvent("ThirdUmpirePage." + button, "Button");
     if (button == "tSkipBtn") {
@@ -429,7 +393,7 @@ void BaseGameScreen::callEndScreen() {
 
 void BaseGameScreen::showEndScreen(const std::string& result) {
     if (state_ == MatchState::Hidden || state_ == MatchState::Result) return;
-    if (paused_) resumeGame();
+    if (driver_.paused()) resumeGame();
     pitch_->fielder().stopTweens();
     const std::string runs = std::to_string(_score);
     std::string word, category, page;

@@ -15,19 +15,6 @@
 namespace pv::game {
 
 namespace {
-// The display clock's time, a frame at a time, for as long as its tokens live.
-class FrameDriver : public Animatable {
-public:
-    explicit FrameDriver(std::function<void(double)> fn) : fn_(std::move(fn)) {}
-    bool advance(double dt) override {
-        fn_(dt);
-        return true;
-    }
-
-private:
-    std::function<void(double)> fn_;
-};
-
 bool isSwingKey(int code) { return code == SDLK_SPACE; }
 bool isPowerKey(int code) { return code == SDLK_LSHIFT || code == SDLK_p; }
 }  // namespace
@@ -43,6 +30,9 @@ void BaseGameScreen::attachShowListeners() {
     on(&b, "VIDEO_REWARD_AVAILABLE", [this](Event&) { _videoAvailable = true; });
     on(&b, "VIDEO_REWARD_STATUS", [this](Event& e) { onVideoStatus(e.data); });
     on(_darkBg, "touch", [this](Event& e) { onDarkTouch(e); });
+    on(_resumeBtn, "triggered", [this](Event&) {
+        if (driver_.paused()) resumeGame();
+    });
     on(_skipBtn, "triggered", [this](Event&) { onReviewButton("tSkipBtn"); });
     on(_continueBtn, "triggered", [this](Event&) { onReviewButton("tContinueBtn"); });
     on(nodes_.tapArea, "touch", [this](Event& e) { onTapArea(e); });
@@ -55,8 +45,6 @@ void BaseGameScreen::attachShowListeners() {
     on(_muteBtn, "change", [this](Event&) { onMuteChange(); });
     on(st, "keyDown", [this](Event& e) { onKeyDown(e); });
     on(st, "keyUp", [this](Event& e) { onKeyUp(e); });
-    if (Clock* c = clock())
-        c->add(std::make_unique<FrameDriver>([this](double dt) { onFrame(dt); }), {showing()}, this);
 }
 
 void BaseGameScreen::detachShowListeners() {
@@ -108,28 +96,28 @@ void BaseGameScreen::onKeyUp(Event& e) {
 
 void BaseGameScreen::pauseGame() {
     if (state_ == MatchState::Hidden || state_ == MatchState::Result) return;
-    paused_ = true;
-    applyTick();
-    pitch_->setPaused(true);
+    driver_.setPaused(true);
+    // Above everything the screen holds, the target card included.
+    _pausePanel->raiseToTop();
+    darkLayerUnder(_pausePanel);
     _darkBg->setVisible(true);
-    _pauseTxt->setVisible(true);
+    _pausePanel->setVisible(true);
     SoundManager::key.muteState(true);
     if (_pauseBtn) _pauseBtn->setSelected(true);
 }
 
 void BaseGameScreen::resumeGame() {
-    paused_ = false;
-    applyTick();
-    pitch_->setPaused(false);
-    // The review panel keeps its dark layer.
+    driver_.setPaused(false);
+    // The review panel keeps its dark layer, under it again.
+    darkLayerUnder(_reviewPanel);
     if (!_reviewPanel->visible()) _darkBg->setVisible(false);
-    _pauseTxt->setVisible(false);
+    _pausePanel->setVisible(false);
     if (_pauseBtn) _pauseBtn->setSelected(false);
     SoundManager::key.muteState(false);
 }
 
 void BaseGameScreen::onDarkTouch(Event& e) {
-    if (!e.touch || e.touch->phase != TouchPhase::Began || !_pauseTxt->visible()) return;
+    if (!e.touch || e.touch->phase != TouchPhase::Began || !_pausePanel->visible()) return;
     resumeGame();
 }
 

@@ -4,12 +4,8 @@
 // balls, target 6, three wickets) in this tiny container. Its result screen's
 // buttons, and the back key's "Yes", lead back to the menu.
 //
-// Headless scripts get two commands for it:
-//   match-ball X     runs frames until the next ball comes in to x <= X
-//                    (then `tap` swings at it), or until the result screen;
-//   match-state S    runs frames until the match is in state S (Countdown,
-//                    Batting, ReviewOffered, Result, ...).
-// Each gives up, failing the script, after 30 s of game time.
+// Headless scripts play it with `match-ball` and `match-state`
+// (MatchScriptCommands.hpp), as they play any other match.
 #include "game/ScreenHost.hpp"
 #include "game/basescreen/BaseGameScreen.hpp"
 
@@ -30,7 +26,7 @@ class DevMatchHost : public Screen, public ScreenHost {
 public:
     DevMatchHost() { name = "DevMatchHost"; }
 
-    // Opens the container once the root is ready, and adds the script commands.
+    // Opens the container once the root is ready.
     static void install(EngineRoot& root);
 
     void communicatorEvent(const std::string& eventStr) override;

@@ -17,12 +17,14 @@ constexpr const char* kFaultEvent = "ScoreReportsFault";
 // game server does; the line holds it until the report's outcome is known.
 class RemoteReportLine : public ReportLine {
 public:
-    void call(const std::string& method, const std::vector<amf::Value>& args, bool warn,
+    void call(const std::string& method, const std::vector<amf::Value>& args, const std::string& key, bool warn,
               std::function<void(Outcome)> done) override {
         const uint64_t n = next_++;
         auto connection = std::make_unique<RemoteConnectionService>(RemoteConnectionService::gateway(),
                                                                     RemoteConnectionService::READY, "", kFaultEvent);
         connection->disableWarning = !warn;
+        // A server that keeps this header answers a repeat of the report with its first answer.
+        if (!key.empty()) connection->headers = {{"Idempotency-Key", key}};
         auto finish = [this, n, done](Outcome outcome) {
             auto held = open_.find(n);
             if (held == open_.end()) return;

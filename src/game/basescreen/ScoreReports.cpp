@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "game/basescreen/CareerUpdate.hpp"
+#include "game/basescreen/OutboxText.hpp"
+#include "game/data/LocalStore.hpp"
 #include "game/data/Unsigned.hpp"
 #include "game/data/UserData.hpp"
 #include "game/remoting/RemoteConnectionService.hpp"
@@ -15,33 +17,6 @@ namespace pv::game {
 ScoreReports ScoreReports::key;
 
 namespace {
-
-// The reports the outbox carries, each with the kind of every argument
-// (S text, N number). Nothing else is queued or read back from the store.
-struct Shape {
-    std::string_view method;
-    std::string_view kinds;
-};
-constexpr Shape kShapes[] = {
-    {remoting::method::updateUserScore, "SSSSNNNNNNNNNNNNNS"},
-    {remoting::method::updateScore, "NNS"},
-    {remoting::method::updateLiveScore, "NSN"},
-    {remoting::method::updateLiveScoreFB, "NSNS"},
-};
-
-bool wellFormed(const std::string& method, const std::vector<amf::Value>& args) {
-    for (const Shape& shape : kShapes) {
-        if (shape.method != method) continue;
-        if (args.size() != shape.kinds.size()) return false;
-        for (size_t i = 0; i < args.size(); ++i) {
-            const bool ok =
-                shape.kinds[i] == 'S' ? args[i].isString() : args[i].isNumber() && std::isfinite(args[i].asNumber());
-            if (!ok) return false;
-        }
-        return true;
-    }
-    return false;
-}
 
 bool isEmptyToken(const Token& t) { return !t.owner_before(Token{}) && !Token{}.owner_before(t); }
 
@@ -83,44 +58,36 @@ void ScoreReports::stop() {
     alive_ = std::make_shared<char>();
 }
 
-std::optional<ScoreReports::Entry> ScoreReports::readEntry(const nlohmann::json& j) {
-    if (!j.is_object()) return std::nullopt;
-    const auto method = j.find("method");
-    const auto args = j.find("args");
-    if (method == j.end() || !method->is_string() || args == j.end() || !args->is_array()) return std::nullopt;
-    Entry e;
-    e.method = method->get<std::string>();
-    for (const auto& a : *args) e.args.push_back(amf::fromJson(a));
-    if (!wellFormed(e.method, e.args)) return std::nullopt;
-    e.fresh = false;  // the player was told when it first failed
-    return e;
-}
-
 void ScoreReports::restore(const std::string& text) {
-    const auto parsed = nlohmann::json::parse(text, nullptr, false);
+    OutboxReading read = readOutbox(text, MAX_STORED_TEXT);
     std::vector<Entry> earlier;
-    if (parsed.is_array()) {
-        for (const auto& j : parsed) {
-            if (auto e = readEntry(j)) {
-                e->id = nextId_++;
-                earlier.push_back(std::move(*e));
-            }
-        }
+    for (OutboxEntry& stored : read.entries) {
+        Entry e;
+        e.id = nextId_++;
+        e.key = std::move(stored.key);
+        e.method = std::move(stored.method);
+        e.args = std::move(stored.args);
+        e.fresh = false;  // the player was told when it first failed
+        earlier.push_back(std::move(e));
     }
+    const bool unreadable = read.unreadable;
+    // What cannot be read is kept as it was found before the outbox is written anew.
+    if (unreadable && store_) store_(asideKey(STORE_KEY), text);
     // Behind a report already in flight, in front of the rest.
     auto at = queue_.begin();
     if (at != queue_.end() && at->id == inFlight_) ++at;
     queue_.insert(at, std::make_move_iterator(earlier.begin()), std::make_move_iterator(earlier.end()));
     trim();
-    if (storedText() != text) persist();  // unreadable entries are not kept
+    if (storedText() != text) persist();
     kick();
 }
 
 ReportId ScoreReports::send(const std::string& method, std::vector<amf::Value> args, std::function<void()> onAnswered,
                             Token alive) {
-    if (!wellFormed(method, args)) return 0;
+    if (!wellFormedReport(method, args)) return 0;
     Entry e;
     e.id = nextId_++;
+    e.key = newReportKey();
     e.method = method;
     e.args = std::move(args);
     const ReportId id = e.id;
@@ -140,6 +107,12 @@ bool ScoreReports::holds(ReportId id) const {
     return std::any_of(queue_.begin(), queue_.end(), [id](const Entry& e) { return e.id == id; });
 }
 
+std::string ScoreReports::keyOf(ReportId id) const {
+    for (const Entry& e : queue_)
+        if (e.id == id) return e.key;
+    return {};
+}
+
 void ScoreReports::trim() {
     while (queue_.size() > MAX_WAITING) {
         auto oldest = queue_.begin();
@@ -150,13 +123,10 @@ void ScoreReports::trim() {
 }
 
 std::string ScoreReports::storedText() const {
-    nlohmann::json out = nlohmann::json::array();
-    for (const Entry& e : queue_) {
-        nlohmann::json args = nlohmann::json::array();
-        for (const auto& a : e.args) args.push_back(amf::toJson(a));
-        out.push_back({{"method", e.method}, {"args", std::move(args)}});
-    }
-    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::vector<OutboxEntry> entries;
+    entries.reserve(queue_.size());
+    for (const Entry& e : queue_) entries.push_back({e.key, e.method, e.args});
+    return writeOutbox(entries);
 }
 
 void ScoreReports::persist() {
@@ -171,10 +141,11 @@ void ScoreReports::kick() {
     inFlight_ = head.id;
     // The line may answer at once, changing the queue: take copies first.
     const ReportId id = head.id;
+    const std::string key = head.key;
     const std::string method = head.method;
     const auto args = head.args;
     std::weak_ptr<char> alive = alive_;
-    line_->call(method, args, warn, [this, alive, id](ReportLine::Outcome outcome) {
+    line_->call(method, args, key, warn, [this, alive, id](ReportLine::Outcome outcome) {
         if (alive.lock()) finished(id, outcome);
     });
 }

@@ -8,8 +8,15 @@
 // come, so the order matters.
 //
 // Stored under the key "pendingReports" of the store "pitchvale": the JSON text
-// of an array of {"method": "pitchvale.updateUserScore", "args": [...]}, oldest
-// first ("[]" when nothing waits). Only the report methods are read back.
+// of an array of {"id": "...", "method": "pitchvale.updateUserScore", "args":
+// [...]}, oldest first ("[]" when nothing waits). Only the report methods are
+// read back; a stored outbox holding anything else (an entry of another shape,
+// text too large or too deeply nested to read) is first kept whole under a key
+// of its own (see `asideKey`), so nothing is lost and start-up goes on.
+//
+// Each entry keeps one id from the moment it is queued, sent with every attempt
+// (the Idempotency-Key header of the remoting line): a server that committed a
+// report whose reply was lost knows the next attempt for the same report.
 //
 // When the waiting reports are tried again: whenever the game server answers
 // any call (`serverAnswered`), when a new report is queued, and once at start-up.
@@ -42,9 +49,10 @@ public:
         Failed,    // no answer: no connection, the call not delivered, a reply that cannot be read
     };
     virtual ~ReportLine() = default;
-    // `warn`: a failure shows the network toast.
-    virtual void call(const std::string& method, const std::vector<amf::Value>& args, bool warn,
-                      std::function<void(Outcome)> done) = 0;
+    // `warn`: a failure shows the network toast. `key` is the report's own id,
+    // the same at every attempt.
+    virtual void call(const std::string& method, const std::vector<amf::Value>& args, const std::string& key,
+                      bool warn, std::function<void(Outcome)> done) = 0;
 };
 
 // Reports over the game server's remoting gateway (the current `remoting::Gateway`).
@@ -57,6 +65,8 @@ public:
     static constexpr const char* STORE_KEY = "pendingReports";
     // Beyond this many waiting reports the oldest gives way: the store must not grow without end.
     static constexpr size_t MAX_WAITING = 200;
+    // A stored outbox longer than this is not read (it is kept aside).
+    static constexpr size_t MAX_STORED_TEXT = size_t{1} << 20;
 
     using Store = std::function<void(const std::string& key, const nlohmann::json& value)>;
 
@@ -95,6 +105,8 @@ public:
     size_t waiting() const { return queue_.size(); }
     bool inFlight() const { return inFlight_ != 0; }
     bool holds(ReportId id) const;
+    // The id a queued report is sent with (empty when it is not queued).
+    std::string keyOf(ReportId id) const;
     // The stored form (see the top of this file).
     std::string storedText() const;
 
@@ -112,6 +124,7 @@ public:
 private:
     struct Entry {
         ReportId id = 0;
+        std::string key;  // stable across attempts and runs
         std::string method;
         std::vector<amf::Value> args;
         bool fresh = true;     // never tried: a failure tells the player
@@ -127,7 +140,6 @@ private:
     void finished(ReportId id, ReportLine::Outcome outcome);
     void persist();
     void trim();
-    static std::optional<Entry> readEntry(const nlohmann::json& j);
 
     std::unique_ptr<ReportLine> line_;
     Store store_;

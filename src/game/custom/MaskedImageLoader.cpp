@@ -6,10 +6,75 @@
 
 #include "platform/display/RenderContext.hpp"
 
+#include <SDL_image.h>
+
 namespace pv::game {
 
 namespace {
 constexpr int kCornerSteps = 8;
+
+// Where a point of the stretched picture (0..out) falls in the picture
+// (0..in), through a scale-9 slice [lo, lo + mid) that takes up the stretch.
+double unstretch(double p, double out, double in, double lo, double mid) {
+    const double hi = in - lo - mid;
+    if (mid <= 0 || out <= lo + hi) return p * in / out;
+    if (p < lo) return p;
+    if (p >= out - hi) return in - (out - p);
+    return lo + (p - lo) * mid / (out - lo - hi);
+}
+}  // namespace
+
+std::optional<AlphaPixels> readAlphaPixels(const std::string& file) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return std::nullopt;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return std::nullopt;
+    AlphaPixels out;
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.alpha.resize(size_t(out.width) * size_t(out.height));
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < out.height; ++y) {
+        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
+        for (int x = 0; x < out.width; ++x) out.alpha[size_t(y) * size_t(out.width) + size_t(x)] = row[x * 4 + 3];
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+void MaskedImageLoader::setAlphaMask(const AlphaPixels& pic, const Rect& grid, const Rect& box, double threshold) {
+    runs_.clear();
+    mask_ = box;
+    radius_ = 0;
+    markDirty();
+    if (pic.width <= 0 || pic.height <= 0 || pic.alpha.size() < size_t(pic.width) * size_t(pic.height)) return;
+    const int rows = int(std::ceil(box.height)), cols = int(std::ceil(box.width));
+    const auto pass = uint8_t(std::clamp(threshold, 0.0, 1.0) * 255 + 0.5);
+    for (int y = 0; y < rows; ++y) {
+        const double sy = unstretch(y + 0.5, box.height, pic.height, grid.y, grid.height);
+        const int py = std::clamp(int(sy), 0, pic.height - 1);
+        int start = -1;
+        for (int x = 0; x <= cols; ++x) {
+            bool on = false;
+            if (x < cols) {
+                const double sx = unstretch(x + 0.5, box.width, pic.width, grid.x, grid.width);
+                const int px = std::clamp(int(sx), 0, pic.width - 1);
+                on = pic.alpha[size_t(py) * size_t(pic.width) + size_t(px)] >= pass;
+            }
+            if (on && start < 0) start = x;
+            if (!on && start >= 0) {
+                runs_.push_back({box.x + start, box.y + y, double(x - start), 1});
+                start = -1;
+            }
+        }
+    }
+}
+
+void MaskedImageLoader::setPlaceholder(std::optional<Texture> tex) {
+    placeholder_ = std::move(tex);
+    markDirty();
 }
 
 void MaskedImageLoader::setMask(const Rect& box, double cornerRadius) {
@@ -39,11 +104,11 @@ std::vector<Vec2> MaskedImageLoader::maskOutline() const {
 }
 
 void MaskedImageLoader::draw(RenderContext& ctx, const Matrix& m, double a) {
-    const auto& tex = texture();
+    const auto& tex = texture() ? texture() : placeholder_;
     auto box = contentBounds();
     if (!tex || !*tex || !box || box->empty()) return;
-    std::vector<Vec2> outline = maskOutline();
-    if (outline.size() < 3) return;
+    std::vector<Vec2> outline = runs_.empty() ? maskOutline() : std::vector<Vec2>{};
+    if (runs_.empty() && outline.size() < 3) return;
 
     // The picture fills the loader's box; the outline picks the part of it drawn.
     const Rect& region = tex->region();
@@ -58,10 +123,21 @@ void MaskedImageLoader::draw(RenderContext& ctx, const Matrix& m, double a) {
         return v;
     };
     std::vector<MeshVertex> verts;
+    std::vector<int> idx;
+    if (!runs_.empty()) {
+        // One quad per run of shown pixels.
+        for (const Rect& r : runs_) {
+            const int first = int(verts.size());
+            for (Vec2 p : {Vec2{r.x, r.y}, Vec2{r.right(), r.y}, Vec2{r.right(), r.bottom()}, Vec2{r.x, r.bottom()}})
+                verts.push_back(vertex(p));
+            for (int i : {0, 1, 2, 0, 2, 3}) idx.push_back(first + i);
+        }
+        ctx.drawMesh(&*tex, verts, idx, m, color(), a, blendEnabled());
+        return;
+    }
     verts.reserve(outline.size() + 1);
     verts.push_back(vertex({mask_.x + mask_.width / 2, mask_.y + mask_.height / 2}));
     for (Vec2 p : outline) verts.push_back(vertex(p));
-    std::vector<int> idx;
     const int n = static_cast<int>(outline.size());
     for (int i = 0; i < n; ++i) {
         idx.push_back(0);

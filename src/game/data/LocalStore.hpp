@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +18,10 @@
 #include "platform/store/KeyValueStore.hpp"
 
 namespace pv::game {
+
+// The key under which a stored value that cannot be read is kept, as it was,
+// before its own key is written anew: "<key>.corrupt-<unix time>".
+std::string asideKey(const std::string& key);
 
 // The mode containers' readers of their stored texts.
 struct ModeReaders {
@@ -33,15 +38,31 @@ public:
 
     explicit LocalStore(std::filesystem::path dataDir);
 
+    // What the player is told about the store, each at most once per run.
+    static constexpr const char* RECORD_UNREADABLE_TITLE = "Saved Progress";
+    static constexpr const char* RECORD_UNREADABLE_TEXT =
+        "Your saved progress could not be read in full. Everything that could be read was kept, "
+        "and the old copy is saved aside on this device.";
+    static constexpr const char* CANNOT_SAVE_TITLE = "Progress Not Saved";
+    static constexpr const char* CANNOT_SAVE_TEXT =
+        "Your progress cannot be saved on this device. You can go on playing, but what you win now "
+        "will be gone when the game closes.";
+    // Shows one of the messages above (the game's own dialog).
+    std::function<void(const std::string& title, const std::string& text)> onNotice;
+
     // Opens "pitchvale" for the rest of the run and hands each stored value to
     // its reader, in the order of the keys above. When it holds none of the five
     // data keys, a "userData" in the legacy store marks a returning player
-    // (IS_OLD_USER). A store that cannot be opened leaves the records as they are.
+    // (IS_OLD_USER). A store that cannot be written is read as it is, and the
+    // player is told; one that cannot be opened at all leaves the records as
+    // they are. A "userData" text that does not read whole gives the record what
+    // can be read, is kept under `asideKey("userData")`, replaced by the record
+    // as read, and the player is told (so only once).
     void setShareObject(const ModeReaders& readers);
 
     // Replaces the key's value on disk; does nothing before setShareObject has
     // opened the store. A failed write is dropped: the next write of the key
-    // stores the whole value again.
+    // stores the whole value again. The first that fails in a run tells the player.
     void storeToSO(const std::string& dName, const nlohmann::json& dObj);
 
     bool isOpen() const { return store_ != nullptr; }
@@ -54,11 +75,19 @@ public:
     const std::string& openReport() const { return openReport_; }
 
 private:
+    enum Notice : unsigned { RecordUnreadable = 1, CannotSave = 2 };
     bool legacyHoldsRecord() const;
+    void readRecord(const std::string& text);
+    // A data key whose stored value does not read at all: kept aside as it is
+    // (and, for the player record, what it holds is read); nullopt when the key
+    // holds nothing of the kind.
+    std::optional<std::string> unreadableValue(const std::string& key);
+    void tell(Notice notice);
 
     std::filesystem::path dataDir_;
     std::unique_ptr<KeyValueStore> store_;
     std::string openReport_;
+    unsigned told_ = 0;
 };
 
 }  // namespace pv::game

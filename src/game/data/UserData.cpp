@@ -1,11 +1,13 @@
 #include "game/data/UserData.hpp"
 
 #include <array>
+#include <string_view>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
 #include "game/data/Unsigned.hpp"
+#include "platform/runtime/Utf8.hpp"
 
 namespace pv::game {
 
@@ -76,9 +78,85 @@ std::string UserData::getDynamicData() const {
     return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+namespace {
+
+size_t skipSpace(std::string_view t, size_t i) {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+    return i;
+}
+
+// End (one past the closing quote) of the JSON string starting at t[i]; npos when it is cut off.
+size_t stringEnd(std::string_view t, size_t i) {
+    for (++i; i < t.size(); ++i) {
+        if (t[i] == '\\') ++i;
+        else if (t[i] == '"') return i + 1;
+    }
+    return std::string_view::npos;
+}
+
+// End of the JSON value starting at t[i], found without reading it; npos when
+// the text ends first. A bare number or word counts as ended only by what
+// follows it: one cut off at the end of the text may have lost digits.
+size_t valueEnd(std::string_view t, size_t i) {
+    if (i >= t.size()) return std::string_view::npos;
+    if (t[i] == '"') return stringEnd(t, i);
+    if (t[i] == '{' || t[i] == '[') {
+        size_t depth = 0;
+        for (; i < t.size(); ++i) {
+            if (t[i] == '"') {
+                i = stringEnd(t, i);
+                if (i == std::string_view::npos) return i;
+                --i;
+            } else if (t[i] == '{' || t[i] == '[') {
+                ++depth;
+            } else if ((t[i] == '}' || t[i] == ']') && --depth == 0) {
+                return i + 1;
+            }
+        }
+        return std::string_view::npos;
+    }
+    for (; i < t.size(); ++i)
+        if (t[i] == ',' || t[i] == '}' || t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r') return i;
+    return std::string_view::npos;
+}
+
+// The members of a top-level object that each read on their own, for a text
+// that does not parse whole (cut short, one number out of range, a bad byte in
+// one text). A text with bytes that are not UTF-8 keeps the rest of that text.
+nlohmann::json salvageMembers(std::string_view t) {
+    nlohmann::json out = nlohmann::json::object();
+    size_t i = skipSpace(t, 0);
+    if (i >= t.size() || t[i] != '{') return out;
+    ++i;
+    while (true) {
+        i = skipSpace(t, i);
+        if (i < t.size() && t[i] == ',') {
+            ++i;
+            continue;
+        }
+        if (i >= t.size() || t[i] != '"') return out;
+        const size_t keyEnd = stringEnd(t, i);
+        if (keyEnd == std::string_view::npos) return out;
+        const auto name = nlohmann::json::parse(t.substr(i, keyEnd - i), nullptr, false);
+        i = skipSpace(t, keyEnd);
+        if (i >= t.size() || t[i] != ':') return out;
+        i = skipSpace(t, i + 1);
+        const size_t end = valueEnd(t, i);
+        if (end == std::string_view::npos) return out;
+        const std::string_view text = t.substr(i, end - i);
+        auto value = nlohmann::json::parse(text, nullptr, false);
+        if (value.is_discarded() && text.front() == '"') value = nlohmann::json::parse(validUtf8(text), nullptr, false);
+        if (name.is_string() && !value.is_discarded()) out[name.get<std::string>()] = std::move(value);
+        i = end;
+    }
+}
+
+}  // namespace
+
 bool UserData::setDynamicData(const std::string& dataStr) {
-    const auto parsed = nlohmann::json::parse(dataStr, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return false;
+    auto parsed = nlohmann::json::parse(dataStr, nullptr, false);
+    const bool sound = !parsed.is_discarded() && parsed.is_object();
+    if (!sound) parsed = salvageMembers(dataStr);
     for (const auto& field : kFields) {
         const auto it = parsed.find(field.name);
         if (it == parsed.end()) continue;
@@ -104,7 +182,7 @@ bool UserData::setDynamicData(const std::string& dataStr) {
                    },
                    field.member);
     }
-    return true;
+    return sound;
 }
 
 void UserData::resetForTests() { key = UserData{}; }

@@ -39,8 +39,10 @@ public:
 
     // Takes the members of a stored record into the fields. Members that name no
     // field, or hold a value of the wrong kind, are skipped; fields no member
-    // names keep their values. False, with every field kept, when the text is
-    // not a JSON object.
+    // names keep their values. False when the text is not one sound JSON object
+    // (cut short, a number out of range, bytes that are not UTF-8, trailing
+    // text): the members that can still be read on their own are taken all the
+    // same, and the rest keep their values.
     bool setDynamicData(const std::string& dataStr);
 
     // Tests share one process; each starts from the values of a fresh run.

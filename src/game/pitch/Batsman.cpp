@@ -40,18 +40,20 @@ void Batsman::setColor(const ShirtColor& cObj) {
 
 void Batsman::startStance() {
     setCurrentFrame(0);
+    stance_ = true;
     tween_.start(0, kStanceEnd, kStanceSeconds, ValueTween::Repeat::Forever);
 }
 
 bool Batsman::swing() {
     if (frame_ > kStanceEnd) return false;
     setCurrentFrame(kStanceEnd);
+    stance_ = false;
     tween_.start(kStanceEnd, kSwingEnd, kSwingSeconds);
     return true;
 }
 
 void Batsman::advance(double seconds) {
-    if (paused_ || !tween_.active()) return;
+    if ((paused_ && stance_) || !tween_.active()) return;
     setCurrentFrame(tween_.advance(seconds));
 }
 

@@ -81,7 +81,7 @@ public:
     bool swing();
     // Takes the tween off (it stays where it is), e.g. at the innings' end.
     void stopAnimation() { tween_.stop(); }
-    // While paused the tween keeps its place but does not run.
+    // A pause holds the stance loop where it is; a swing under way plays out.
     void setPaused(bool paused) { paused_ = paused; }
     bool paused() const { return paused_; }
     bool animating() const { return tween_.active(); }
@@ -94,6 +94,7 @@ private:
     Vec2 entry_;
     int frame_ = 0;
     ValueTween tween_;
+    bool stance_ = false;  // the tween is the stance loop, not a swing
     bool paused_ = false;
     std::optional<uint32_t> bodyTint_, helmetTint_, collarTint_;
 };

@@ -13,7 +13,8 @@
 //    swing, the power meter, the fielder's glide and pulse, and the pitch's own
 //    delays: the trail's start 0.05 s after a hit and a catch's end). Stopping
 //    the display clock (background) stops all of these; pause stops the timer
-//    and calls `setPaused(true)`, which holds only the batsman's tween.
+//    and calls `setPaused(true)`, which holds only the batsman's stance loop
+//    (a swing under way plays out).
 //  - Flow. The screen keeps the innings' flow (countdown, gaps, super ball,
 //    review) and calls: `startMatch()` on show, `stop()` on hide; at a
 //    countdown's start `setCatcherPos()`; at its end `startStance()` and

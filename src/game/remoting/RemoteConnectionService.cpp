@@ -67,7 +67,7 @@ void RemoteConnectionService::send(const std::string& method, std::vector<amf::V
     }
     uint64_t call = nextCall_++;
     std::weak_ptr<char> alive = life_;
-    HttpRequestId request = gateway->client().post(gatewayURL, std::move(body), amf::kAmfContentType,
+    HttpRequestId request = gateway->client().post(gatewayURL, std::move(body), amf::kAmfContentType, headers,
                                                    [this, alive, call, uri](const HttpResponse& r) {
                                                        if (!alive.expired()) onReply(call, uri, r);
                                                    });

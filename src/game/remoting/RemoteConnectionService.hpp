@@ -88,6 +88,8 @@ public:
     std::string gatewayURL;
     // No toast when the connection fails.
     bool disableWarning = false;
+    // Extra HTTP headers sent with each call (a report's Idempotency-Key).
+    HttpHeaders headers;
 
     // Calls `method` ("pitchvale.getRank") with the arguments in order.
     void send(const std::string& method, std::vector<amf::Value> args);

@@ -1,5 +1,7 @@
 #include "game/util/CommonMethods.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -15,6 +17,12 @@
 namespace pv::game {
 
 using services::guarded;
+
+namespace {
+bool blank(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+}  // namespace
 
 CommonMethods CommonMethods::fun;
 
@@ -66,8 +74,11 @@ void CommonMethods::startPush() {
 void CommonMethods::onPushNotification(services::PushEvent kind, const services::PushNotification& n) {
     auto& k = StaticKeyEngine::key;
     if (kind == services::PushEvent::Foreground) {
-        // A newer message replaces one not shown yet.
-        k.ONESIGNAL_MSG = n.title + "\n" + n.text;
+        // A newer message replaces one not shown yet; one with nothing to show
+        // opens nothing (and leaves a pending one alone).
+        const bool title = !blank(n.title), text = !blank(n.text);
+        if (title && text) k.ONESIGNAL_MSG = n.title + "\n" + n.text;
+        else if (title || text) k.ONESIGNAL_MSG = title ? n.title : n.text;
     } else if (auto key = services::screenKeyOf(n.rawPayload)) {
         // The menu takes it the next time it shows; a notification without a key clears one pending.
         k.ONESINAL_SCREENKEY = *key;
@@ -103,9 +114,9 @@ void CommonMethods::storeUserDataToOneSignal() {
 
 void CommonMethods::showOneSignalNotify() {
     auto& k = StaticKeyEngine::key;
-    if (k.ONESIGNAL_MSG.empty()) return;
     std::string msg = std::move(k.ONESIGNAL_MSG);
     k.ONESIGNAL_MSG.clear();
+    if (blank(msg)) return;
     displayNotification("Live Update", msg);
 }
 

@@ -105,7 +105,7 @@ void CommonMethods::onRateUs() {
                                 std::chrono::system_clock::now().time_since_epoch())
                                 .count();
             app_->openURL(withQuery("market://details", {{"id", setting(app_, "app-id")}, {"qzntime", std::to_string(ms)}}));
-        } else if (auto link = setting(app_, "store-link"); !link.empty()) {
+        } else if (auto link = setting(app_, "rate-link"); !link.empty()) {
             app_->openURL(link);
         }
     });

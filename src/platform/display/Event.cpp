@@ -6,14 +6,28 @@ namespace pv {
 
 ListenerId EventDispatcher::nextId_ = 1;
 
-ListenerId EventDispatcher::addEventListener(const std::string& type, Listener fn) {
+ListenerId EventDispatcher::addEventListener(const std::string& type, Listener fn, int priority) {
     ListenerId id = nextId_++;
-    listeners_.push_back({id, type, std::move(fn)});
+    Entry e{id, type, std::move(fn), priority};
+    if (dispatching_ > 0) {
+        added_.push_back(std::move(e));
+        needsCompaction_ = true;
+    } else {
+        place(std::move(e));
+    }
     return id;
+}
+
+void EventDispatcher::place(Entry e) {
+    auto at = std::find_if(listeners_.begin(), listeners_.end(),
+                           [&](const Entry& l) { return l.priority < e.priority; });
+    listeners_.insert(at, std::move(e));
 }
 
 void EventDispatcher::removeEventListener(ListenerId id) {
     for (auto& l : listeners_)
+        if (l.id == id) l.removed = true;
+    for (auto& l : added_)
         if (l.id == id) l.removed = true;
     needsCompaction_ = true;
     compact();
@@ -22,24 +36,32 @@ void EventDispatcher::removeEventListener(ListenerId id) {
 void EventDispatcher::removeEventListeners(const std::string& type) {
     for (auto& l : listeners_)
         if (l.type == type) l.removed = true;
+    for (auto& l : added_)
+        if (l.type == type) l.removed = true;
     needsCompaction_ = true;
     compact();
 }
 
 void EventDispatcher::removeAllEventListeners() {
     for (auto& l : listeners_) l.removed = true;
+    for (auto& l : added_) l.removed = true;
     needsCompaction_ = true;
     compact();
 }
 
 bool EventDispatcher::hasEventListener(const std::string& type) const {
-    return std::any_of(listeners_.begin(), listeners_.end(),
-                       [&](const Entry& l) { return !l.removed && l.type == type; });
+    auto live = [&](const Entry& l) { return !l.removed && l.type == type; };
+    return std::any_of(listeners_.begin(), listeners_.end(), live) ||
+           std::any_of(added_.begin(), added_.end(), live);
 }
 
 void EventDispatcher::compact() {
     if (dispatching_ > 0 || !needsCompaction_) return;
     std::erase_if(listeners_, [](const Entry& l) { return l.removed; });
+    auto added = std::move(added_);
+    added_.clear();
+    for (auto& e : added)
+        if (!e.removed) place(std::move(e));
     needsCompaction_ = false;
 }
 

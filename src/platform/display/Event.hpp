@@ -50,9 +50,11 @@ private:
 using ListenerId = uint64_t;
 using Listener = std::function<void(Event&)>;
 
-// Listeners by event type. A listener may add or remove listeners (itself
-// included) while it runs; removal takes effect at once, additions from the next
-// dispatch on.
+// Listeners by event type, run by priority (higher first), then in the order
+// they were added. A listener may add or remove listeners (itself included)
+// while it runs; removal takes effect at once, additions from the next
+// dispatch on. A modal layer listens with a higher priority to take a key
+// before the screens under it.
 class EventDispatcher {
 public:
     EventDispatcher() = default;
@@ -60,7 +62,7 @@ public:
     EventDispatcher& operator=(const EventDispatcher&) = delete;
     virtual ~EventDispatcher() = default;
 
-    ListenerId addEventListener(const std::string& type, Listener fn);
+    ListenerId addEventListener(const std::string& type, Listener fn, int priority = 0);
     void removeEventListener(ListenerId id);
     void removeEventListeners(const std::string& type);
     void removeAllEventListeners();
@@ -76,13 +78,16 @@ private:
         ListenerId id;
         std::string type;
         Listener fn;
+        int priority = 0;
         bool removed = false;
     };
     std::vector<Entry> listeners_;
+    std::vector<Entry> added_;  // during a dispatch, placed once it ends
     int dispatching_ = 0;
     bool needsCompaction_ = false;
     static ListenerId nextId_;
     void compact();
+    void place(Entry e);
 };
 
 }  // namespace pv

@@ -1,5 +1,8 @@
 #include "platform/net/HttpClient.hpp"
 
+#include <algorithm>
+#include <cctype>
+
 #include <curl/curl.h>
 
 namespace pv {
@@ -80,7 +83,22 @@ HttpClient::~HttpClient() {
 
 HttpRequestId HttpClient::post(const std::string& url, std::vector<uint8_t> body, const std::string& contentType,
                                HttpCallback callback) {
+    return post(url, std::move(body), contentType, {}, std::move(callback));
+}
+
+HttpRequestId HttpClient::post(const std::string& url, std::vector<uint8_t> body, const std::string& contentType,
+                               const HttpHeaders& headers, HttpCallback callback) {
     if (!safeHeaderValue(contentType)) return 0;
+    for (const auto& [name, value] : headers) {
+        const bool token = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+        });
+        std::string lowered(name);
+        for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!token || !safeHeaderValue(value) || lowered == "content-type" || lowered == "expect" ||
+            lowered == "content-length" || lowered == "host")
+            return 0;
+    }
     auto t = std::make_unique<Transfer>();
     t->easy = curl_easy_init();
     if (!t->easy) return 0;
@@ -88,6 +106,7 @@ HttpRequestId HttpClient::post(const std::string& url, std::vector<uint8_t> body
     t->headers = curl_slist_append(t->headers, ("Content-Type: " + contentType).c_str());
     // Without this curl may hold a larger body back for a second, waiting for "100 Continue".
     t->headers = curl_slist_append(t->headers, "Expect:");
+    for (const auto& [name, value] : headers) t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
     curl_easy_setopt(t->easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(t->easy, CURLOPT_POST, 1L);
     // An empty body still needs a pointer, or curl would read the body from stdin.

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pv {
@@ -31,6 +32,7 @@ struct HttpResponse {
 };
 
 using HttpCallback = std::function<void(const HttpResponse&)>;
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 using HttpRequestId = uint64_t;  // 0 is never a valid id
 
 struct HttpSettings {
@@ -49,6 +51,10 @@ public:
     // Returns 0, and calls nothing, when the transfer could not even be set up.
     HttpRequestId post(const std::string& url, std::vector<uint8_t> body, const std::string& contentType,
                        HttpCallback callback);
+    // The same with headers of the caller's own (a name or value that could
+    // break the request, or a name of the ones set here, gives 0).
+    HttpRequestId post(const std::string& url, std::vector<uint8_t> body, const std::string& contentType,
+                       const HttpHeaders& headers, HttpCallback callback);
     // Follows up to five redirects (picture endpoints answer with one).
     HttpRequestId get(const std::string& url, HttpCallback callback);
 

@@ -164,7 +164,9 @@ void MiniHttpServer::close() {
 
 void MiniHttpServer::poll(int timeoutMs) {
     std::vector<pollfd> fds;
-    bool listening = listenFd_ >= 0 && connections_.size() < limits_.maxConnections;
+    const bool anyReading = std::any_of(connections_.begin(), connections_.end(),
+                                        [](const Connection& c) { return !c.answered; });
+    bool listening = listenFd_ >= 0 && (connections_.size() < limits_.maxConnections || anyReading);
     if (listening) fds.push_back({listenFd_, POLLIN, 0});
     bool holding = false;
     for (const Connection& c : connections_) {
@@ -178,7 +180,6 @@ void MiniHttpServer::poll(int timeoutMs) {
     if (::poll(fds.data(), fds.size(), timeoutMs) < 0) return;  // EINTR: the next step goes on
 
     size_t existing = connections_.size();
-    if (listening && (fds[0].revents & POLLIN)) acceptAll();
 
     auto now = std::chrono::steady_clock::now();
     std::vector<bool> drop(connections_.size(), false);
@@ -201,21 +202,35 @@ void MiniHttpServer::poll(int timeoutMs) {
         if (c.sent < c.out.size() && !writeTo(c)) drop[i] = true;
         if (c.answered && !c.held && c.sent == c.out.size()) drop[i] = true;
         if (now - c.lastActivity > limits_.idleTimeout) drop[i] = true;
+        if (!c.answered && now - c.accepted > limits_.requestDeadline) drop[i] = true;
     }
     for (size_t i = connections_.size(); i-- > 0;) {
         if (!drop[i]) continue;
         ::close(connections_[i].fd);
         connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    if (listening && (fds[0].revents & POLLIN)) acceptAll();
+}
+
+bool MiniHttpServer::makeRoom() {
+    auto slowest = connections_.end();
+    for (auto it = connections_.begin(); it != connections_.end(); ++it)
+        if (!it->answered && (slowest == connections_.end() || it->accepted < slowest->accepted)) slowest = it;
+    if (slowest == connections_.end()) return false;
+    ::close(slowest->fd);
+    connections_.erase(slowest);
+    return true;
 }
 
 void MiniHttpServer::acceptAll() {
-    while (connections_.size() < limits_.maxConnections) {
+    // At most one round of the cap per step, so a flood of connections cannot keep the loop here.
+    for (size_t n = 0; n < limits_.maxConnections; ++n) {
+        if (connections_.size() >= limits_.maxConnections && !makeRoom()) return;
         int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
         Connection c;
         c.fd = fd;
-        c.lastActivity = std::chrono::steady_clock::now();
+        c.accepted = c.lastActivity = std::chrono::steady_clock::now();
         connections_.push_back(std::move(c));
     }
 }

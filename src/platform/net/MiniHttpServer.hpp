@@ -41,8 +41,13 @@ struct HttpReply {
 struct MiniHttpServerLimits {
     size_t maxHeaderBytes = 16 * 1024;
     size_t maxBodyBytes = 1024 * 1024;
+    // When this many are open, a new client takes the place of the one that has
+    // been sending its request the longest, so slow clients cannot lock out others.
     size_t maxConnections = 32;
     std::chrono::milliseconds idleTimeout{10000};  // a silent client is dropped after this
+    // A whole request (head and body) must have arrived this long after the
+    // connection was accepted, however steadily its bytes come.
+    std::chrono::milliseconds requestDeadline{5000};
 };
 
 class MiniHttpServer {
@@ -77,10 +82,12 @@ private:
         bool continueSent = false;
         bool closeNow = false;
         std::optional<HttpReply> held;  // answered, but not yet released
+        std::chrono::steady_clock::time_point accepted;
         std::chrono::steady_clock::time_point lastActivity;
     };
 
     void acceptAll();
+    bool makeRoom();  // drops the slowest client still sending; false when every one is answered
     void releaseHeld(Connection& c);
     bool readFrom(Connection& c);  // false once the client has closed or failed
     void process(Connection& c);

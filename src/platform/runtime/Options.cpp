@@ -13,6 +13,7 @@ const std::map<std::string, std::string>& Options::settingDefaults() {
         {"analytics-id", PV_ANALYTICS_ID},   {"ad-app-id", PV_AD_APP_ID},
         {"social-app-id", PV_SOCIAL_APP_ID}, {"social-page", PV_SOCIAL_PAGE},
         {"store-link", PV_STORE_LINK},       {"more-games-link", PV_MORE_GAMES_LINK},
+        {"rate-link", PV_RATE_LINK},
         {"picture-base", PV_PICTURE_BASE},   {"store-picture", PV_STORE_PICTURE},
         {"ad-token", PV_AD_TOKEN},           {"app-id", PV_APP_ID},
         // Desktop stand-ins of the outside services.
@@ -36,14 +37,23 @@ std::string Options::setting(const std::string& name) const {
     return it == d.end() ? std::string{} : it->second;
 }
 
-std::string Options::usage() {
+std::string Options::usage(const std::vector<std::string>& flags) {
     std::string s =
-        "usage: pitchvale [--headless] [--screen WxH] [--data-dir DIR] [--seed N]\n"
-        "                 [--script FILE] [--out DIR] [--strict-assets] [--assets DIR]\n"
-        "                 [--FLAG ...]";
+        "usage: pitchvale [OPTION ...]\n"
+        "  --headless          no window: a virtual clock, scripted input, screenshots\n"
+        "  --screen WxH        the screen's size in device pixels (default 960x540)\n"
+        "  --data-dir DIR      where the player's record and the stand-ins' files live\n"
+        "  --seed N            the run's random seed (the same seed plays the same deliveries)\n"
+        "  --script FILE       a headless script (see README.md, \"Running headless\")\n"
+        "  --out DIR           where the script's screenshots and dumps go\n"
+        "  --assets DIR        the asset folder (default the source tree's assets/)\n"
+        "  --strict-assets     a picture, sound or font that cannot be read stops the start\n"
+        "  --help, -h          this list\n";
+    for (const auto& f : flags) s += "  --" + f + "\n";
+    s += "settings (each --NAME VALUE):\n";
     for (auto& [k, v] : settingDefaults())
-        s += "\n                 [--" + k + " VALUE]   (default " + (isSecretSetting(k) ? "not shown" : v) + ")";
-    return s + "\n";
+        s += "  --" + k + " VALUE   (default " + (isSecretSetting(k) ? "not shown" : v.empty() ? "none" : v) + ")\n";
+    return s;
 }
 
 std::optional<Options> Options::parse(int argc, char** argv, std::string& error,
@@ -96,10 +106,12 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error,
             if (!v) return std::nullopt;
             o.settings[a.substr(2)] = *v;
         } else if (a == "--help" || a == "-h") {
-            error = usage();
+            error = usage(knownFlags);
             return std::nullopt;
-        } else if (a.starts_with("--") &&
-                   std::find(knownFlags.begin(), knownFlags.end(), a.substr(2)) != knownFlags.end()) {
+        } else if (a.starts_with("--") && std::any_of(knownFlags.begin(), knownFlags.end(), [&](const std::string& f) {
+                       // A flag's entry is its name, then what it does.
+                       return f.substr(0, f.find(' ')) == a.substr(2);
+                   })) {
             o.flags.push_back(a.substr(2));
         } else {
             error = "unknown argument: " + a;

@@ -26,10 +26,12 @@ struct Options {
     std::string setting(const std::string& name) const;
 
     // Parses argv; on a bad option returns nothing and sets `error`.
-    // `knownFlags` are the program's own switches ("dev-match" for "--dev-match").
+    // `knownFlags` are the program's own switches ("dev-match" for "--dev-match"),
+    // each name optionally followed by a space and what it does (for --help).
     static std::optional<Options> parse(int argc, char** argv, std::string& error,
                                         const std::vector<std::string>& knownFlags = {});
-    static std::string usage();
+    // Every option; `flags` are the program's own (`--NAME`), with a line each.
+    static std::string usage(const std::vector<std::string>& flags = {});
     // The names every build knows, with their build defaults.
     static const std::map<std::string, std::string>& settingDefaults();
     // Settings whose values are never printed (usage, logs).

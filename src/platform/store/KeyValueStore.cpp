@@ -218,7 +218,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& dataDir, cons
 
     Attempt first = connect(*file, readOnly);
     if (first.status == Status::Ok) {
-        return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(first.conn), *file, readOnly));
+        // A file the program may read but not write is opened read-only by SQLite: say so.
+        const bool writable = !readOnly && sqlite3_db_readonly(first.conn->db.get(), "main") == 0;
+        return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(first.conn), *file, !writable));
     }
     const std::string what = "store file " + file->string() + " ";
     if (first.status == Status::Failed) {
@@ -281,16 +283,21 @@ std::optional<nlohmann::json> KeyValueStore::get(const std::string& key) const {
 
 bool KeyValueStore::set(const std::string& key, const nlohmann::json& value) {
     error_.clear();
-    if (readOnly_) {
-        error_ = "store " + file_.string() + " is open read-only";
-        return false;
-    }
     std::string text;
     try {
         text = value.dump();
     } catch (const nlohmann::json::exception& e) {
         // Text that is not UTF-8 would not read back as it was written.
         error_ = std::string("value of \"") + key + "\" cannot be stored: " + e.what();
+        return false;
+    }
+    return setText(key, text);
+}
+
+bool KeyValueStore::setText(const std::string& key, const std::string& text) {
+    error_.clear();
+    if (readOnly_) {
+        error_ = "store " + file_.string() + " is open read-only";
         return false;
     }
     StatementUse use(conn_->set.get());
@@ -306,6 +313,23 @@ bool KeyValueStore::set(const std::string& key, const nlohmann::json& value) {
         return false;
     }
     return true;
+}
+
+std::optional<std::string> KeyValueStore::getText(const std::string& key) const {
+    error_.clear();
+    StatementUse use(conn_->get.get());
+    if (!bindText(use.get(), 1, key)) {
+        error_ = describe(conn_->db.get(), SQLITE_ERROR);
+        return std::nullopt;
+    }
+    const int rc = sqlite3_step(use.get());
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE) error_ = describe(conn_->db.get(), rc);
+        return std::nullopt;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(use.get(), 0));
+    const int bytes = sqlite3_column_bytes(use.get(), 0);
+    return text != nullptr ? std::string(text, static_cast<size_t>(bytes)) : std::string();
 }
 
 std::vector<std::string> KeyValueStore::keys() const {

@@ -45,6 +45,11 @@ public:
     // Replaces the whole value of the key; true once it is on disk.
     bool set(const std::string& key, const nlohmann::json& value);
 
+    // The stored text of a key as it is, readable or not (for a copy kept aside).
+    std::optional<std::string> getText(const std::string& key) const;
+    // Stores text as it is, JSON or not: only for keeping an unreadable value.
+    bool setText(const std::string& key, const std::string& text);
+
     // Every key, in byte order.
     std::vector<std::string> keys() const;
 

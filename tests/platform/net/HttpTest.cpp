@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <optional>
 
 #include "platform/net/HttpClient.hpp"
@@ -323,4 +325,37 @@ TEST_F(HttpClientTest, ImageFetcherGivesTheBodyOrNothing) {
     fetcher.fetch(base + "/picture", record);
     ASSERT_EQ(got.size(), 3u);
     EXPECT_FALSE(got.back().has_value());
+}
+
+TEST(MiniHttpServerTest, SlowClientsGiveWayAndMeetTheirDeadline) {
+    MiniHttpServerLimits limits;
+    limits.maxConnections = 4;
+    limits.requestDeadline = std::chrono::milliseconds(300);
+    MiniHttpServer server(route, limits);
+    ASSERT_TRUE(server.listen());
+    // Clients that keep sending a header line and never finish their request.
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < 6; ++i) {
+        slow.push_back(std::make_unique<RawClient>(server.port()));
+        slow.back()->send("POST /echo HTTP/1.1\r\n");
+        server.poll(5);
+    }
+    for (auto& s : slow) s->send("X-Slow: 1\r\n");
+    server.poll(5);
+    EXPECT_LE(server.openConnections(), limits.maxConnections);
+
+    // A whole request still gets in, in the place of the slowest.
+    RawClient valid(server.port());
+    ASSERT_TRUE(valid.connected());
+    valid.send("POST /echo HTTP/1.1\r\nContent-Length: 2\r\n\r\nok");
+    EXPECT_NE(valid.readUntil(server).find("HTTP/1.1 200"), std::string::npos);
+
+    // However steadily they trickle, the rest are dropped at the deadline.
+    const auto start = std::chrono::steady_clock::now();
+    while (server.openConnections() > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+        for (auto& s : slow) s->send("X");
+        server.poll(20);
+    }
+    EXPECT_EQ(server.openConnections(), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }

@@ -5,6 +5,18 @@
 
 namespace pv::game {
 
+std::vector<int> shuffleIds(std::vector<int> ids, Random& random) {
+    std::vector<int> order;
+    order.reserve(ids.size());
+    while (!ids.empty()) {
+        const double last = static_cast<double>(ids.size() - 1);
+        const auto pick = std::min(static_cast<size_t>(std::floor(random.next() * last + 0.5)), ids.size() - 1);
+        order.push_back(ids[pick]);
+        ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(pick));
+    }
+    return order;
+}
+
 void PoolSimulation::updateWinLoss(int winId, int lossId, bool doRunRate) {
     TeamPoolRow* winner = record_.row(winId);
     TeamPoolRow* loser = record_.row(lossId);
@@ -43,14 +55,7 @@ int PoolSimulation::playMatchday(bool exclusion) {
         eligible.push_back(id);
     }
 
-    std::vector<int> order;
-    order.reserve(eligible.size());
-    while (!eligible.empty()) {
-        const double last = static_cast<double>(eligible.size() - 1);
-        const auto pick = std::min(static_cast<size_t>(std::floor(random_.next() * last + 0.5)), eligible.size() - 1);
-        order.push_back(eligible[pick]);
-        eligible.erase(eligible.begin() + static_cast<std::ptrdiff_t>(pick));
-    }
+    std::vector<int> order = shuffleIds(std::move(eligible), random_);
 
     int played = 0;
     while (order.size() >= 2) {

@@ -2,10 +2,17 @@
 // The other teams' matches of a league or group stage, played out on the mode
 // record with the run's random source. The order of the draws is fixed, so a
 // seed gives the same season every time.
+#include <vector>
+
 #include "game/basescreen/sub/PoolRecord.hpp"
 #include "platform/runtime/Random.hpp"
 
 namespace pv::game {
+
+// The game's shuffle of a list of ids: while ids are left, the one at
+// r x (left - 1) rounded to the nearest index (halves up) moves to the result.
+// One draw per id, the last one too; the matchdays and the fixtures page use it.
+std::vector<int> shuffleIds(std::vector<int> ids, Random& random);
 
 class PoolSimulation {
 public:

@@ -7,7 +7,7 @@ namespace pv::game::kro18screen {
 
 class KRO18LeaderBoard : public ModeLeaderBoard<KRO18Data> {
 public:
-    KRO18LeaderBoard() : ModeLeaderBoard("KRO 2018") {}
+    KRO18LeaderBoard() : ModeLeaderBoard(kro18Mode()) {}
 };
 
 }  // namespace pv::game::kro18screen

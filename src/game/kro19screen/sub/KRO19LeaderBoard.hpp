@@ -7,7 +7,7 @@ namespace pv::game::kro19screen {
 
 class KRO19LeaderBoard : public ModeLeaderBoard<KRO19Data> {
 public:
-    KRO19LeaderBoard() : ModeLeaderBoard("KRO 2019") {}
+    KRO19LeaderBoard() : ModeLeaderBoard(kro19Mode()) {}
 };
 
 }  // namespace pv::game::kro19screen

@@ -7,7 +7,7 @@ namespace pv::game::qv19screen {
 
 class QV19LeaderBoard : public ModeLeaderBoard<QV19Data> {
 public:
-    QV19LeaderBoard() : ModeLeaderBoard("QV 2019") {}
+    QV19LeaderBoard() : ModeLeaderBoard(qv19Mode()) {}
 };
 
 }  // namespace pv::game::qv19screen

@@ -4,8 +4,12 @@
 
 #include "game/data/StaticKeyEngine.hpp"
 #include "platform/display/Image.hpp"
+#include "platform/display/Stage.hpp"
 #include "platform/display/TextField.hpp"
+#include "platform/runtime/Application.hpp"
 #include "platform/ui/Button.hpp"
+
+#include <SDL_keycode.h>
 
 namespace pv::game::services {
 
@@ -68,6 +72,26 @@ SocialSheet::SocialSheet(double stageWidth, double stageHeight, Content content,
     Button* ok = addButton(*panel, "okBtn", content_.okLabel, bw, kBrand, 0xFFFFFF);
     ok->setPosition(2 * kPad + bw, by);
     ok->addEventListener("triggered", [this](Event&) { answer(true); });
+}
+
+void SocialSheet::onAddedToStage() {
+    keyStage_ = stage();
+    // Above the screens' own key listeners, which were there before it.
+    if (keyStage_) keyListener_ = keyStage_->addEventListener("keyDown", [this](Event& e) { onKey(e); }, 1);
+}
+
+void SocialSheet::onRemovedFromStage() {
+    if (keyStage_) keyStage_->removeEventListener(keyListener_);
+    keyStage_ = nullptr;
+    keyListener_ = 0;
+}
+
+void SocialSheet::onKey(Event& e) {
+    if (answered_) return;
+    e.preventDefault();
+    e.stopPropagation();
+    if (e.keyCode == keys::Back || e.keyCode == SDLK_ESCAPE) answer(false);
+    else if (e.keyCode == SDLK_RETURN || e.keyCode == SDLK_KP_ENTER) answer(true);
 }
 
 void SocialSheet::answer(bool ok) {

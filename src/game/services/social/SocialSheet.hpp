@@ -1,7 +1,9 @@
 #pragma once
 // The desktop social network's own sheet (sign-in, sharing), drawn by the game
 // over everything: a dimmed screen, a panel with the network's header, a text
-// and two buttons. It answers once, then removes itself.
+// and two buttons. It answers once, then removes itself. While it is on the
+// stage it takes the keys before the screens, as the dialogs do: Back cancels,
+// Enter goes on.
 #include <functional>
 #include <string>
 
@@ -24,7 +26,13 @@ public:
     void answer(bool ok);
     const Content& content() const { return content_; }
 
+    void onAddedToStage() override;
+    void onRemovedFromStage() override;
+
 private:
+    void onKey(Event& e);
+    Stage* keyStage_ = nullptr;
+    ListenerId keyListener_ = 0;
     Content content_;
     std::function<void(bool)> onAnswer_;
     bool answered_ = false;

@@ -7,7 +7,7 @@ namespace pv::game::testscreen {
 
 class TestMatchLeaderBoard : public ModeLeaderBoard<TestMatchData> {
 public:
-    TestMatchLeaderBoard() : ModeLeaderBoard("Test Match") {}
+    TestMatchLeaderBoard() : ModeLeaderBoard(testMode()) {}
 };
 
 }  // namespace pv::game::testscreen

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/Utf8.hpp"
+
 namespace pv::amf {
 
 namespace {
@@ -22,37 +24,6 @@ const Value* findMember(const std::vector<Member>& members, std::string_view key
     for (const auto& [name, value] : members)
         if (name == key) return &value;
     return nullptr;
-}
-
-// Length of the valid UTF-8 sequence at s[i], or 0 when it is not one.
-size_t utf8Sequence(std::string_view s, size_t i) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = byte(i);
-    if (c < 0x80) return 1;
-    size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k)
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    unsigned char c1 = byte(i + 1);
-    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F))
-        return 0;  // overlong, surrogate or beyond U+10FFFF
-    return n;
-}
-
-// Text from outside may be any bytes; JSON text must be UTF-8 or dumping it throws.
-std::string validUtf8(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size();) {
-        if (size_t n = utf8Sequence(s, i)) {
-            out.append(s.substr(i, n));
-            i += n;
-        } else {
-            out.append("\xEF\xBF\xBD");  // U+FFFD
-            ++i;
-        }
-    }
-    return out;
 }
 
 bool membersEqual(const std::vector<Member>& a, const std::vector<Member>& b) {
@@ -255,7 +226,9 @@ nlohmann::json toJson(const Value& v) {
     return nullptr;
 }
 
-Value fromJson(const nlohmann::json& j) {
+namespace {
+
+Value fromJsonAt(const nlohmann::json& j, size_t depthLeft) {
     using nlohmann::json;
     switch (j.type()) {
     case json::value_t::null:
@@ -266,20 +239,26 @@ Value fromJson(const nlohmann::json& j) {
     case json::value_t::number_float: return j.get<double>();
     case json::value_t::string: return j.get<std::string>();
     case json::value_t::array: {
+        if (depthLeft == 0) throw TooDeep("JSON nested too deep");
         std::vector<Value> dense;
         dense.reserve(j.size());
-        for (const auto& e : j) dense.push_back(fromJson(e));
+        for (const auto& e : j) dense.push_back(fromJsonAt(e, depthLeft - 1));
         return Value::array(std::move(dense));
     }
     case json::value_t::object: {
+        if (depthLeft == 0) throw TooDeep("JSON nested too deep");
         std::vector<Member> members;
         members.reserve(j.size());
-        for (const auto& [k, e] : j.items()) members.emplace_back(k, fromJson(e));
+        for (const auto& [k, e] : j.items()) members.emplace_back(k, fromJsonAt(e, depthLeft - 1));
         return Value::object(std::move(members));
     }
     case json::value_t::binary: return Value::bytes(Bytes(j.get_binary().begin(), j.get_binary().end()));
     }
     return nullptr;
 }
+
+}  // namespace
+
+Value fromJson(const nlohmann::json& j, size_t maxDepth) { return fromJsonAt(j, maxDepth); }
 
 }  // namespace pv::amf

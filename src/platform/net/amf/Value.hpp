@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -150,7 +151,12 @@ private:
 // each bad byte replaced by U+FFFD, so the result can always be dumped.
 nlohmann::json toJson(const Value& v);
 // The reverse: objects become anonymous dynamic objects, whole numbers integers
-// when they fit, JSON binary a byte array.
-Value fromJson(const nlohmann::json& j);
+// when they fit, JSON binary a byte array. Text nested deeper than `maxDepth`
+// (as stored or received data may be, to exhaust the stack) throws TooDeep.
+struct TooDeep : std::length_error {
+    using std::length_error::length_error;
+};
+inline constexpr size_t kMaxJsonDepth = 64;
+Value fromJson(const nlohmann::json& j, size_t maxDepth = kMaxJsonDepth);
 
 }  // namespace pv::amf
