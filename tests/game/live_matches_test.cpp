@@ -427,7 +427,7 @@ struct SentReport {
 class RecordingLine : public ReportLine {
 public:
     explicit RecordingLine(std::vector<SentReport>& sent) : sent_(sent) {}
-    void call(const std::string& method, const std::vector<pv::amf::Value>& args, bool,
+    void call(const std::string& method, const std::vector<pv::amf::Value>& args, const std::string&, bool,
               std::function<void(Outcome)> done) override {
         sent_.push_back({method, args});
         done(Outcome::Answered);
