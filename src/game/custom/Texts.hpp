@@ -1,5 +1,6 @@
 #pragma once
 // A line of text in the game's main font, for the simple pages.
+#include <memory>
 #include <string>
 
 #include "platform/display/Node.hpp"
@@ -8,5 +9,11 @@ namespace pv::game {
 
 Node* addText(Node& parent, const std::string& text, double x, double y, double w, double h, int size,
               uint32_t colour, bool bold);
+
+// A button's label drawn `raise` units above the centre of the button: the
+// button centres its label's box, so an unseen pad below the text moves the
+// centre. A long text shrinks.
+std::unique_ptr<Node> raisedLabel(const std::string& text, const char* font, int size, double w, double h,
+                                  double raise);
 
 }  // namespace pv::game
