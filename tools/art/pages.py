@@ -128,15 +128,13 @@ def chase():
             s.rrect(x, 220, 150, 32, 12, fill=INK, fill_opacity=0.5)
         words(s, "TAP TO START", 240, 284, 12, WHITE, weight=0.24)
         write(name, s)
-    # two-player join panel header, 500 x 110, laid over the 530 x 335 dark box
-    s = Svg(500, 110)
+    # two-player join panel header, 500 x 76, laid over the top of the 530 x 360 dark box
+    s = Svg(500, 76)
     s.rrect(2, 2, 496, 70, 30, fill=s.lin([(0, MAGENTA), (1, "#7a1f86")]), stroke=INK, stroke_width=3)
     for x in (70, 430):
         s.circle(x, 37, 26, fill=NAVY, stroke=GOLD, stroke_width=3)
         c.icon_person(s, x, 40, 16)
     words(s, "1 VS 1", 250, 52, 28, WHITE, outline=INK, shadow=INK)
-    for i in range(5):
-        c.star(s, 190 + i * 30, 92, 10)
     write("chase/mp_join_screen", s)
 
 
