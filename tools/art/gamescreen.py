@@ -140,13 +140,21 @@ def timing_dial():
     for p in range(-90, 91, 15):
         a, b = _needle_dir(p, 58), _needle_dir(p, 52)
         s.line(a[0], a[1], b[0], b[1], stroke=INK, stroke_width=1.5)
-    s.circle(63, 77, 10, fill=GREY_DARK, stroke=INK, stroke_width=2)
     s.rect(8, 77, 110, 8, fill=NIGHT)
+    s.circle(63, 77, 10, fill=GREY_DARK, stroke=INK, stroke_width=2)
+    s.circle(63, 77, 5, fill=GOLD_LIGHT, stroke=INK, stroke_width=1.5)
     write("gamescreen/timing_bg", s)
-    # what the rotating mask reveals: a bright bar from the hub to past the rim
+    # The needle, drawn pointing straight up from the pivot inside the 20 x 80 mask
+    # (x 53..73): the dial turns this picture with the mask, so it reads as one
+    # tapered needle at every angle. Its tip stops short of the rim (r 58), and a
+    # dark edge keeps it clear against red, gold and green alike.
     s = Svg(126, 86)
-    _sector(s, -96, 96, 8, 64, fill=s.rad([(0, WHITE), (0.75, GOLD_LIGHT), (1, GOLD)], 0.5, 0.9, 0.62))
-    s.circle(63, 77, 8, fill=WHITE, stroke=INK, stroke_width=2)
+    tip, base, wide = 77 - 54, 73, 5.0
+    s.polygon([(63 - wide - 1.5, base), (63 - 1.6, tip - 1.8), (63 + 1.6, tip - 1.8), (63 + wide + 1.5, base)],
+              fill=INK, stroke=INK, stroke_width=1.5, stroke_linejoin="round")
+    s.polygon([(63 - wide, base), (63 - 0.5, tip), (63 + 0.5, tip), (63 + wide, base)],
+              fill=s.lin([(0, WHITE), (1, GREY_LIGHT)], 0, 0, 0, 1))
+    s.line(63, base - 2, 63, tip + 6, stroke=RED, stroke_width=1.4)
     write("gamescreen/timing_fill", s)
 
 
