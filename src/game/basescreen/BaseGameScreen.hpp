@@ -113,7 +113,7 @@ public:
     TimingDial* dial() const { return nodes_.dial; }
     RadialImage* powerFill() const { return nodes_.powerFill; }
     Node* powerMeter() const { return nodes_.powerMeter; }
-    CustomQuad* powerGlow() const { return nodes_.powerGlow; }
+    CustomSprite* powerGlow() const { return nodes_.powerGlow; }
     CustomSprite* reviewPanel() const { return _reviewPanel; }
     CustomButton* reviewButton(const std::string& name) const;
     CustomQuad* darkLayer() const { return _darkBg; }
