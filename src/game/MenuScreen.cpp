@@ -1,6 +1,7 @@
 #include "game/MenuScreen.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/EngineRoot.hpp"
 #include "game/TrainingGameScreen.hpp"
@@ -109,7 +110,7 @@ bool trainingTrophyHeld() {
 // A label drawn `raise` units above the centre of the button: the button
 // centres its label's box, so an unseen pad below the text moves the centre.
 std::unique_ptr<Node> raisedLabel(const std::string& text, const char* font, int size, double w, double h,
-                                  double raise) {
+                                  double raise, TextField** made = nullptr) {
     auto label = std::make_unique<Node>();
     label->setTouchable(false);
     auto* pad = label->make<Quad>(w, h + 2 * raise);  // never drawn: it only widens the box
@@ -118,12 +119,20 @@ std::unique_ptr<Node> raisedLabel(const std::string& text, const char* font, int
     auto* field = label->make<TextField>(w - 8, h, text, font, size, 0xFFFFFF);
     field->setAutoScale(true);  // a long name shrinks rather than being cut
     field->setPosition(4, -raise);
+    if (made) *made = field;
     return label;
 }
 
 void sendButtonEvent(const std::string& button) { services::GAtrack::track.setEvent("MenuScreen." + button, "Button"); }
 
 }  // namespace
+
+void MenuScreen::matchTabLabelSizes() {
+    double size = 0;
+    for (TextField* f : tabLabels_) size = size > 0 ? std::min(size, f->renderedFontSize()) : f->renderedFontSize();
+    if (size > 0)
+        for (TextField* f : tabLabels_) f->setFontSize(std::floor(size));
+}
 
 Node* MenuScreen::keep(Node* n, const std::string& controlName) {
     if (n) controls_.emplace_back(controlName, n);
@@ -137,7 +146,10 @@ CustomButton* MenuScreen::tabButton(Node& parent, const char* buttonName, const 
     // The tab shown is the disabled one, in its selected picture.
     if (selected) b->setDisabledSkin(std::make_unique<Image>(*selected));
     b->setDisabledAlpha(1);
-    b->setLabel(raisedLabel(label, StaticKeyEngine::BluefishBMF, 30, normal.width(), normal.height(), 5));
+    // Centred a little below the middle, on the body of the tab under its gloss.
+    TextField* field = nullptr;
+    b->setLabel(raisedLabel(label, StaticKeyEngine::BluefishBMF, 30, normal.width(), normal.height(), -2, &field));
+    if (field) tabLabels_.push_back(field);
     buttons_.push_back(b);
     keep(b, buttonName);
     return b;
@@ -154,6 +166,7 @@ void MenuScreen::build() {
     buildTabs();
     buildTournamentPanel();
     buildBottom();
+    matchTabLabelSizes();
     // Panels hide until their tab shows them.
     for (MenuPanel* p : panels_) show(p, false);
 }
@@ -258,7 +271,7 @@ void MenuScreen::buildBottom() {
         auto* b = make<CustomButton>(*t);
         b->name = buttonName;
         if (width > 0) b->setWidth(width);
-        if (label) b->setLabel(raisedLabel(label, StaticKeyEngine::VeraBMF, 20, width, t->height(), 2));
+        if (label) b->setLabel(raisedLabel(label, StaticKeyEngine::BluefishBMF, 24, width, t->height(), 1));
         buttons_.push_back(b);
         keep(b, buttonName);
         return b;
