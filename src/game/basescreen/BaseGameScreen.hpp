@@ -268,6 +268,9 @@ private:
     void onMuteChange();
     void swing();
     void starHudVisible(bool v);
+    // The score board and its texts; the result screen's star counter takes
+    // its corner, and the result card shows the same numbers.
+    void scoreBoardVisible(bool v);
 
     // ---- nodes ----
     PitchNodes nodes_;  // the drawn pitch, shared with the training
