@@ -39,15 +39,19 @@ def build():
 # with margins, so that it also fills screens wider than 16:9 (up to 1280 units
 # across) and taller ones like 4:3 (up to 720 units high) without moving anything.
 BG_W, BG_H, BG_MX, BG_MY = 1280, 720, 160, 180
+STANDS_UP = 150
 
 
 def background():
-    w, h, horizon = 960, 540, 292
+    # The boundary stands high, so the fielder's places (up to 390 above the
+    # bottom) are on the grass: the stands and sky are drawn STANDS_UP higher.
+    w, h, horizon = 960, 540, 292 - STANDS_UP
     x0, x1, y0 = -BG_MX, w + BG_MX, -BG_MY
     s = Svg(BG_W, BG_H)
     s.open(transform="translate(%d,%d)" % (BG_MX, BG_MY))
     s.rect(x0, y0, x1 - x0, horizon - y0, fill=s.lin([(0, NIGHT), (0.72, NAVY), (1, SKY)], 0, y0, 0, horizon, user=True))
     rnd = random.Random(11)
+    s.open(transform="translate(0,%d)" % -STANDS_UP)
     for _ in range(150):
         s.circle(rnd.uniform(x0, x1), rnd.uniform(y0, 150), rnd.choice((0.8, 1.1, 1.5)), fill=WHITE, fill_opacity=rnd.uniform(0.3, 0.85))
     s.circle(760, 70, 26, fill=GOLD_LIGHT, fill_opacity=0.18)
@@ -55,26 +59,32 @@ def background():
     # floodlight towers with their glow
     for fx in (-90, 70, 520, 900, 1060):
         s.circle(fx, 92, 120, fill=s.rad([(0, GOLD_LIGHT, 0.32), (1, GOLD_LIGHT, 0)]))
-        s.polygon([(fx - 5, 108), (fx + 5, 108), (fx + 9, horizon), (fx - 9, horizon)], fill=INK, fill_opacity=0.85)
+        s.polygon([(fx - 5, 108), (fx + 5, 108), (fx + 9, horizon + STANDS_UP), (fx - 9, horizon + STANDS_UP)], fill=INK, fill_opacity=0.85)
         s.rrect(fx - 34, 74, 68, 30, 5, fill=INK)
         for i in range(5):
             for j in range(2):
                 s.circle(fx - 26 + i * 13, 82 + j * 14, 5, fill=GOLD_LIGHT)
     # stands: tiers of seats with a crowd speckle, roofs in silhouette; past the
     # 960 frame the curve of the roof goes on as straight wings
-    s.path("M%d,196 L0,170 Q480,120 960,170 L%d,196 L%d,%d L%d,%d Z" % (x0, x1, x1, horizon, x0, horizon), fill=NAVY_MID)
+    hz = horizon + STANDS_UP
+    s.path("M%d,196 L0,170 Q480,120 960,170 L%d,196 L%d,%d L%d,%d Z" % (x0, x1, x1, hz, x0, hz), fill=NAVY_MID)
     s.path("M%d,191 L0,165 Q480,115 960,165 L%d,191 L%d,202 L960,176 Q480,126 0,176 L%d,202 Z" % (x0, x1, x1, x0), fill=INK, fill_opacity=0.8)
-    s.path("M%d,244 L0,226 Q480,190 960,226 L%d,244 L%d,%d L%d,%d Z" % (x0, x1, x1, horizon, x0, horizon), fill=NAVY)
+    s.path("M%d,244 L0,226 Q480,190 960,226 L%d,244 L%d,%d L%d,%d Z" % (x0, x1, x1, hz, x0, hz), fill=NAVY)
     crowd = [SKY_LIGHT, GOLD, RED, WHITE, CYAN, LIME]
     for _ in range(930):
         x = rnd.uniform(x0, x1)
         top = 172 - 48 * (1 - ((x - 480) / 480.0) ** 2) if 0 <= x <= w else 172 + 26 * min(1.0, (-x if x < 0 else x - w) / BG_MX)
-        y = rnd.uniform(top + 6, horizon - 10)
+        y = rnd.uniform(top + 6, horizon + STANDS_UP - 10)
         s.circle(x, y, rnd.choice((1.3, 1.7)), fill=rnd.choice(crowd), fill_opacity=0.5)
+    s.close()
+    horizon += STANDS_UP
+    s.open(transform="translate(0,%d)" % -STANDS_UP)
     # advertising boards along the boundary: plain colour blocks, no marks
     s.rect(x0, horizon - 16, x1 - x0, 16, fill=INK)
     for i in range(-2, 14):
         s.rect(i * 80 + 3, horizon - 13, 74, 10, fill=(GOLD, SKY_LIGHT, RED, LIME)[i % 4], fill_opacity=0.75)
+    s.close()
+    horizon -= STANDS_UP
     # outfield: wide mowing bands getting brighter towards the camera
     s.rect(x0, horizon, x1 - x0, h - horizon, fill=GRASS)
     y = horizon
@@ -104,7 +114,11 @@ def background():
     # the power glow: stretched over the pitch art, its vertical scale the charge;
     # strongest at the bottom strip and fading out upwards and at the sides
     s = Svg(64, 128)
-    s.rect(0, 0, 64, 128, fill=s.lin([(0, MAGENTA, 0.0), (0.55, MAGENTA, 0.35), (1, MAGENTA, 0.85)]))
+    # (bands of rising opacity rather than gradient stops, which not every
+    # SVG loader fades)
+    for i in range(32):
+        t = (i + 1) / 32.0
+        s.rect(0, i * 4, 64, 4, fill=MAGENTA, fill_opacity=round(0.85 * t * t, 3))
     write("gamescreen/power_glow", s)
 
 
