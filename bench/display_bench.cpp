@@ -1,10 +1,15 @@
 // Frame cost of the display layer, rendered offscreen.
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/display/AssetStore.hpp"
 #include "platform/display/Image.hpp"
+#include "platform/display/RenderContext.hpp"
 #include "platform/runtime/Application.hpp"
 #include "BuildPaths.hpp"
 
@@ -39,6 +44,105 @@ void BM_FrameThousandTweenedImages(benchmark::State& state) {
     state.counters["drawCalls"] = app->stage().lastDrawCalls();
 }
 BENCHMARK(BM_FrameThousandTweenedImages)->Unit(benchmark::kMillisecond);
+
+// The same, but the pictures alternate between two textures every `run` sprites:
+// the draw calls should be one per change.
+void BM_FrameTextureRuns(benchmark::State& state) {
+    auto app = makeApp();
+    const int run = static_cast<int>(state.range(0));
+    Texture a = *Texture::solid(app->renderer(), 32, 32, 0xFF33AA55);
+    Texture b = *Texture::solid(app->renderer(), 32, 32, 0xFFAA3355);
+    for (int i = 0; i < 1000; ++i) {
+        auto* img = app->stage().make<Image>((i / run) % 2 ? b : a);
+        img->setPosition((i * 37) % 820, (i * 53) % 450);
+        img->tween(1.0 + (i % 7) * 0.1).to(TweenProp::Rotation, 360).repeat(-1);
+    }
+    for (auto _ : state) app->frame();
+    state.counters["drawCalls"] = app->stage().lastDrawCalls();
+    state.counters["textureChanges"] = (1000 + run - 1) / run;
+}
+BENCHMARK(BM_FrameTextureRuns)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The sprites of the tree, as plain data for the raw loop.
+struct RawSprite { double x, y, rotation, alpha; };
+
+// CPU side only: the tree walked and its vertices gathered, with drawing stubbed
+// (no renderer), beside a plain loop that computes the same vertices for the
+// same sprites. `ratio` = tree time / raw time per frame, measured in one run.
+void BM_TreeCpuVersusRawLoop(benchmark::State& state) {
+    auto app = makeApp();
+    buildImages(*app, 1000, true);
+    for (int i = 0; i < 30; ++i) app->frame();  // tweens under way
+    std::vector<RawSprite> sprites;
+    for (auto& c : app->stage().children())
+        sprites.push_back({c->x(), c->y(), c->rotation(), c->alpha()});
+    GeometryBuffer geometry;
+    std::vector<SDL_Vertex> raw;
+    raw.reserve(sprites.size() * 4);
+    const double sx = 960.0 / 853, sy = 540.0 / 480;
+    double treeNs = 0, rawNs = 0;
+    int calls = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        {
+            RenderContext ctx(nullptr, sx, sy, &geometry);
+            for (auto& c : app->stage().children()) c->render(ctx, Matrix{}, 1.0);
+            ctx.flush();
+            calls = ctx.drawCalls();
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        raw.clear();
+        for (const RawSprite& s : sprites) {
+            double rad = s.rotation * M_PI / 180, cs = std::cos(rad), sn = std::sin(rad);
+            const double corner[4][2] = {{-16, -16}, {16, -16}, {16, 16}, {-16, 16}};
+            const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            Uint8 a = static_cast<Uint8>(std::lround(255 * s.alpha));
+            for (int k = 0; k < 4; ++k) {
+                double px = s.x + corner[k][0] * cs - corner[k][1] * sn, py = s.y + corner[k][0] * sn + corner[k][1] * cs;
+                raw.push_back({{static_cast<float>(std::round(px * sx)), static_cast<float>(std::round(py * sy))},
+                               {255, 255, 255, a}, {uv[k][0], uv[k][1]}});
+            }
+        }
+        benchmark::DoNotOptimize(raw.data());
+        auto t2 = std::chrono::steady_clock::now();
+        treeNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        rawNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["tree_us"] = treeNs / frames / 1000;
+    state.counters["raw_us"] = rawNs / frames / 1000;
+    state.counters["ratio"] = rawNs > 0 ? treeNs / rawNs : 0;
+    state.counters["drawCalls"] = calls;
+}
+BENCHMARK(BM_TreeCpuVersusRawLoop)->Unit(benchmark::kMicrosecond);
+
+// Drawn for real: the tree's frame beside raw SDL drawing of the same sprites,
+// one SDL_RenderGeometry per sprite as a hand-written loop would.
+void BM_RawSdlLoopDrawn(benchmark::State& state) {
+    auto app = makeApp();
+    auto tex = *Texture::solid(app->renderer(), 32, 32, 0xFF33AA55);
+    std::vector<RawSprite> sprites;
+    for (int i = 0; i < 1000; ++i) sprites.push_back({double((i * 37) % 820), double((i * 53) % 450), i * 3.0, 0.8});
+    const double sx = 960.0 / 853, sy = 540.0 / 480;
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    for (auto _ : state) {
+        SDL_RenderClear(app->renderer());
+        for (const RawSprite& s : sprites) {
+            double rad = s.rotation * M_PI / 180, cs = std::cos(rad), sn = std::sin(rad);
+            const double corner[4][2] = {{-16, -16}, {16, -16}, {16, 16}, {-16, 16}};
+            const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            SDL_Vertex v[4];
+            for (int k = 0; k < 4; ++k) {
+                double px = s.x + corner[k][0] * cs - corner[k][1] * sn, py = s.y + corner[k][0] * sn + corner[k][1] * cs;
+                v[k] = {{static_cast<float>(px * sx), static_cast<float>(py * sy)}, {255, 255, 255, 204}, {uv[k][0], uv[k][1]}};
+            }
+            SDL_RenderGeometry(app->renderer(), tex.gpu()->sdl(), v, 4, idx, 6);
+        }
+        SDL_RenderPresent(app->renderer());
+    }
+    state.counters["drawCalls"] = 1000;
+}
+BENCHMARK(BM_RawSdlLoopDrawn)->Unit(benchmark::kMillisecond);
 
 void BM_UnchangedFrame(benchmark::State& state) {
     auto app = makeApp();

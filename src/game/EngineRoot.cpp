@@ -86,12 +86,26 @@ void EngineRoot::onAddedToStage() {
 }
 
 void EngineRoot::loadAssetManager() {
-    // The only scale the folder is made for is 1.
-    StaticKeyEngine::key.contentScaleFactor = 1;
+    // Pictures are rasterised at the screen's density (GPU pixels per canvas
+    // unit), so art is as sharp as text; past 2 they only cost memory.
+    double scale = 1;
+    int pw = 0, ph = 0;
+    if (app_.renderer() && SDL_GetRendererOutputSize(app_.renderer(), &pw, &ph) == 0 && pw > 0 && ph > 0 && stage())
+        scale = std::min(pw / stage()->stageWidth(), ph / stage()->stageHeight());
+    scale = std::clamp(std::floor(scale * 1000) / 1000, 1.0, 2.0);
+    StaticKeyEngine::key.contentScaleFactor = scale;
     AssetStore::Options o;
-    o.scale = 1;
+    o.scale = scale;
     o.packed16 = true;
     o.strict = app_.options().strictAssets;
+    o.cacheDir = dataDirectory(app_.options().dataDir) / kPictureCache;
+    // Frames of animations are mostly empty canvas around the moving parts.
+    o.trimPrefixes = {"batsman/",          "gamescreen/catch/", "gamescreen/century/",
+                      "gamescreen/hint/",  "gamescreen/out/",   "gamescreen/score_board_animation/",
+                      "gamescreen/start/", "gamescreen/stick/"};
+    // What the menu does not show loads behind it, or when a screen first asks.
+    o.laterPrefixes = {"batsman/", "chase/",  "endscreen/", "gamescreen/", "kro_teams/", "level/",
+                       "live/",    "national_teams/", "selection/", "spingame/", "splash/"};
     assets_ = std::make_unique<AssetStore>(app_.renderer(), o);
     StaticKeyEngine::key.MAIN_ASSETMANAGER = assets_.get();
     app_.setAssetStore(assets_.get());
@@ -101,8 +115,9 @@ void EngineRoot::loadAssetManager() {
     c->add(std::make_unique<LoadDriver>([this] {
                // Headless runs keep virtual time: a fixed share of the folder per
                // frame, so a script sees the same frames on any machine.
-               onProgress(app_.options().headless ? assets_->loadFiles(24) : assets_->loadStep());
-               return !loaded_;
+               double ratio = app_.options().headless ? assets_->loadFiles(24) : assets_->loadStep(loaded_ ? 4 : 12);
+               if (!loaded_) onProgress(ratio);
+               return !loaded_ || assets_->pending();
            }),
            {lifeToken()}, this);
 }

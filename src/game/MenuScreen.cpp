@@ -6,6 +6,7 @@
 #include "game/EngineRoot.hpp"
 #include "game/TrainingGameScreen.hpp"
 #include "game/custom/Controls.hpp"
+#include "game/custom/Texts.hpp"
 #include "game/data/EventName.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/data/UserData.hpp"
@@ -105,22 +106,6 @@ bool trainingTrophyHeld() {
     const auto& t = UserData::key.TROPHY_DATA;
     auto it = t.find("training");
     return it != t.end() && it->second;
-}
-
-// A label drawn `raise` units above the centre of the button: the button
-// centres its label's box, so an unseen pad below the text moves the centre.
-std::unique_ptr<Node> raisedLabel(const std::string& text, const char* font, int size, double w, double h,
-                                  double raise, TextField** made = nullptr) {
-    auto label = std::make_unique<Node>();
-    label->setTouchable(false);
-    auto* pad = label->make<Quad>(w, h + 2 * raise);  // never drawn: it only widens the box
-    pad->setY(-raise);
-    pad->setVisible(false);
-    auto* field = label->make<TextField>(w - 8, h, text, font, size, 0xFFFFFF);
-    field->setAutoScale(true);  // a long name shrinks rather than being cut
-    field->setPosition(4, -raise);
-    if (made) *made = field;
-    return label;
 }
 
 void sendButtonEvent(const std::string& button) { services::GAtrack::track.setEvent("MenuScreen." + button, "Button"); }

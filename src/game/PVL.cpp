@@ -16,6 +16,7 @@
 #include "platform/display/FontLibrary.hpp"
 #include "platform/net/HttpImageFetcher.hpp"
 #include "platform/runtime/Application.hpp"
+#include "platform/store/DataDir.hpp"
 #include "platform/ui/Dialogs.hpp"
 
 namespace pv::game {
@@ -54,7 +55,8 @@ PVL::PVL(Application& app) : app_(app) {
 
     // The splash lies above the screens until it removes itself.
     auto splash = std::make_unique<PreLoader>(app.renderer(), app.options().assetsDir / "splash", k.STAGE_WIDTH,
-                                              k.STAGE_HEIGHT, canvas.width / k.STAGE_WIDTH);
+                                              k.STAGE_HEIGHT, canvas.width / k.STAGE_WIDTH,
+                                              dataDirectory(app.options().dataDir) / kPictureCache);
     PreLoader* preloader = splash.get();
     k.preloader = preloader;
 

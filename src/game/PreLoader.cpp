@@ -3,20 +3,16 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/display/AssetStore.hpp"
+
 namespace pv::game {
 
-namespace {
-std::optional<Texture> picture(SDL_Renderer* r, const std::filesystem::path& file) {
-    SDL_Surface* s = IMG_Load(file.c_str());
-    if (!s) return std::nullopt;
-    auto t = Texture::fromSurface(r, s, false, file.stem().string());
-    SDL_FreeSurface(s);
-    return t;
-}
-}  // namespace
-
-PreLoader::PreLoader(SDL_Renderer* renderer, const std::filesystem::path& dir, double W, double H, double unitsPerPixel) {
+PreLoader::PreLoader(SDL_Renderer* renderer, const std::filesystem::path& dir, double W, double H, double unitsPerPixel,
+                     const std::optional<std::filesystem::path>& cacheDir) {
     name = "PreLoader";
+    auto picture = [&](SDL_Renderer* r, const std::filesystem::path& file) {
+        return AssetStore::loadPicture(r, file, 1, cacheDir);
+    };
     setScale(unitsPerPixel);  // children are laid out in device pixels
     auto bgTex = picture(renderer, dir / "preloaderbg.svg");
     if (!bgTex) {

@@ -3,16 +3,21 @@
 // with the loading progress. It lies above everything until it removes itself.
 // Its pictures ship with the program, apart from the asset folder's loading.
 #include <filesystem>
+#include <optional>
 
 #include "platform/display/Image.hpp"
 
 namespace pv::game {
 
+// The folder of the data directory that keeps rasterised pictures between starts.
+inline constexpr const char* kPictureCache = "picture-cache";
+
 class PreLoader : public Node {
 public:
     // `screenW` x `screenH` device pixels; `unitsPerPixel` maps them to the stage.
+    // With a cache folder, the pictures come from it after the first start.
     PreLoader(SDL_Renderer* renderer, const std::filesystem::path& picturesDir, double screenW, double screenH,
-              double unitsPerPixel);
+              double unitsPerPixel, const std::optional<std::filesystem::path>& cacheDir = std::nullopt);
 
     // The logo mask's horizontal scale: the loading ratio 0..1.
     void updateMasking(double val);

@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "game/EngineRoot.hpp"
 #include "game/PVL.hpp"
@@ -13,7 +15,9 @@ int main(int argc, char** argv) {
     auto options = pv::Options::parse(
         argc, argv, error,
         {"dev-match           right after start-up, a default match (6 balls, target 6, 3 wickets)",
-         "demo                the display layer's own demo scene, without the game"});
+         "demo                the display layer's own demo scene, without the game",
+         "quit-at-menu        stop right after the first frame that shows the menu (start-up measurements)",
+         "report-memory       print the run's peak resident size (VmHWM) on exit"});
     if (!options) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
@@ -31,5 +35,20 @@ int main(int argc, char** argv) {
     pv::game::PVL game(app);
     pv::game::installMatchScriptCommands(*game.root());
     if (options->hasFlag("dev-match")) pv::game::DevMatchHost::install(*game.root());
-    return app.run();
+    if (options->hasFlag("quit-at-menu")) {
+        // Start-up measurements: stop once the first frame with the menu is drawn.
+        auto& root = *game.root();
+        root.onReady = [&app, prev = std::move(root.onReady)] {
+            if (prev) prev();
+            app.timers().delayedCall(0, [&app] { app.exit(0); });
+        };
+    }
+    int status = app.run();
+    if (options->hasFlag("report-memory")) {
+        // The peak resident size of the whole run, for memory benchmarks.
+        std::ifstream in("/proc/self/status");
+        for (std::string line; std::getline(in, line);)
+            if (line.starts_with("VmHWM:") || line.starts_with("RssAnon:") || line.starts_with("RssFile:")) std::printf("%s\n", line.c_str());
+    }
+    return status;
 }

@@ -325,6 +325,9 @@ TEST_F(CareerBoard, AnotherAccountsReplyIsNeverApplied) {
 }
 
 TEST_F(CareerBoard, ASpinCreditsItsPrizeOnceAfterTheServersReply) {
+    // Ten seconds of a turning wheel are drawn frame by frame: a small screen keeps that cheap.
+    screenWidth = 480;
+    screenHeight = 270;
     startSignedIn();
     tap("careerBtn");
     ASSERT_TRUE(drawn());
@@ -371,6 +374,8 @@ TEST_F(CareerBoard, ASpinCreditsItsPrizeOnceAfterTheServersReply) {
 }
 
 TEST_F(CareerBoard, AFailedSpinCreditsNothing) {
+    screenWidth = 480;
+    screenHeight = 270;
     startSignedIn();
     tap("careerBtn");
     ASSERT_TRUE(drawn());

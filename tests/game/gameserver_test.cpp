@@ -229,9 +229,13 @@ TEST_F(GameServerTest, LiveFixturesTotalsAndCommentary) {
     EXPECT_EQ(m101["teamA_fb_id"], "fb_hero");
 
     json stream = result("pitchvale.getLiveStream");
-    ASSERT_EQ(stream.size(), 2u);
-    EXPECT_EQ(stream[0]["id"], 101);
-    EXPECT_NE(stream[0]["content"].get<std::string>().find("1640"), std::string::npos);
+    // Commentary of the two fixtures of today and the two results, plain text.
+    ASSERT_EQ(stream.size(), 4u);
+    EXPECT_EQ(stream[2]["id"], 101);
+    EXPECT_NE(stream[2]["content"].get<std::string>().find("1640"), std::string::npos);
+    EXPECT_EQ(stream[0]["id"], 98);
+    EXPECT_EQ(stream[0]["content"], "Australia supporters won by 412 runs");
+    for (const json& item : stream) EXPECT_EQ(item["content"].get<std::string>().find('<'), std::string::npos);
 
     auto upcoming = call("pitchvale.updateLiveScore", {103, "A", 5});
     ASSERT_TRUE(upcoming.has_value());

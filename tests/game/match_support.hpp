@@ -87,6 +87,39 @@ protected:
 // What a forced delivery does.
 enum class Outcome { Bowled, Caught, Dot, One, Two, Three, Four, Six, Win, Loss };
 
+// Puts the ball of `p` in play where the next tick gives `o`.
+inline void forceOutcome(pitch::Pitch& p, Outcome o) {
+    pitch::Ball& b = p.ball();
+    const double H = p.config().stageHeight;
+    b.gravity = 0;
+    b.ySpeed = 0;
+    auto hitAt = [&](double x, double y) {
+        b.hit = true;
+        b.xSpeed = 20;
+        b.setPosition(x - 20, y);
+    };
+    switch (o) {
+        case Outcome::Bowled:
+            b.hit = false;
+            b.xSpeed = -10;
+            b.setPosition(66, H - 120);
+            break;
+        case Outcome::Caught: {
+            const Rect f = p.fielder().box();
+            hitAt(f.x + f.width / 2, f.y + f.height / 2);
+            break;
+        }
+        case Outcome::Dot: hitAt(900, H - 300); break;
+        case Outcome::One: hitAt(795, H - 80); break;
+        case Outcome::Two: hitAt(795, H - 205); break;
+        case Outcome::Three: hitAt(795, H - 280); break;
+        case Outcome::Four: hitAt(790, H - 350); break;
+        case Outcome::Six: hitAt(780, H - 420); break;
+        case Outcome::Win: hitAt(790, H - 380); break;
+        case Outcome::Loss: hitAt(795, H - 80); break;
+    }
+}
+
 class MatchShell : public Shell {
 protected:
     void startMatchShell() {
@@ -142,38 +175,7 @@ protected:
     virtual pitch::Pitch& livePitch() { return match->core(); }
 
     // Puts the ball in play where the next tick gives `o`.
-    void force(Outcome o) {
-        pitch::Pitch& p = livePitch();
-        pitch::Ball& b = p.ball();
-        const double H = p.config().stageHeight;
-        b.gravity = 0;
-        b.ySpeed = 0;
-        auto hitAt = [&](double x, double y) {
-            b.hit = true;
-            b.xSpeed = 20;
-            b.setPosition(x - 20, y);
-        };
-        switch (o) {
-            case Outcome::Bowled:
-                b.hit = false;
-                b.xSpeed = -10;
-                b.setPosition(66, H - 120);
-                break;
-            case Outcome::Caught: {
-                const Rect f = p.fielder().box();
-                hitAt(f.x + f.width / 2, f.y + f.height / 2);
-                break;
-            }
-            case Outcome::Dot: hitAt(900, H - 300); break;
-            case Outcome::One: hitAt(795, H - 80); break;
-            case Outcome::Two: hitAt(795, H - 205); break;
-            case Outcome::Three: hitAt(795, H - 280); break;
-            case Outcome::Four: hitAt(790, H - 350); break;
-            case Outcome::Six: hitAt(780, H - 420); break;
-            case Outcome::Win: hitAt(790, H - 380); break;
-            case Outcome::Loss: hitAt(795, H - 80); break;
-        }
-    }
+    void force(Outcome o) { forceOutcome(livePitch(), o); }
     // Waits for the next ball, forces its outcome and waits for its end.
     bool play(Outcome o) {
         if (!untilBall()) return false;

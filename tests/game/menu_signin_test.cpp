@@ -1,4 +1,5 @@
 // The menu's sign-in toggle and prompts, and its two questions: reset and exit.
+#include "game/livematch/LiveMatches.hpp"
 #include <nlohmann/json.hpp>
 
 #include "menu_support.hpp"
@@ -293,12 +294,13 @@ TEST_F(MenuReset, TheStandInPanelsSayWhatTheyKnow) {
 
     StaticKeyEngine::key.ONESINAL_SCREENKEY = "liveTab_upcoming";
     reshowMenu();
-    auto* live = dynamic_cast<menu::EmptyLiveList*>(menu()->panel(MenuPanelKind::LiveList));
+    // No game server here: the redirect waits for the list's first drawing.
+    auto* live = dynamic_cast<livematch::LiveMatches*>(menu()->panel(MenuPanelKind::LiveList));
     ASSERT_NE(live, nullptr);
     EXPECT_TRUE(live->visible());
-    EXPECT_EQ(live->childList(), "active");
-    EXPECT_EQ(live->title(), "Live Match: Upcoming");
-    EXPECT_EQ(live->_redirectChildTab, "");
+    EXPECT_TRUE(live->warningShown());
+    EXPECT_EQ(live->currentState(), "today");
+    EXPECT_EQ(live->_redirectChildTab, "upcoming");
 }
 
 }  // namespace

@@ -134,6 +134,8 @@ protected:
         services::GAtrack::track.setService(std::make_unique<pv::test::RecordingAnalytics>(analytics), "UA-TEST");
         Options o;
         o.headless = true;
+        o.screenWidth = screenWidth;
+        o.screenHeight = screenHeight;
         o.dataDir = dir.path() / "data";
         o.assetsDir = PV_SOURCE_ASSETS;
         for (const auto& [name, value] : settings) o.settings[name] = value;
@@ -228,6 +230,8 @@ protected:
     }
 
     pv::test::TempDir dir;
+    // The device's screen; a small one makes long animated runs cheap to draw.
+    int screenWidth = 960, screenHeight = 540;
     // Run-time settings of the game ("game-server" -> URL, ...).
     std::map<std::string, std::string> settings;
     std::unique_ptr<Application> app;

@@ -266,3 +266,84 @@ TEST(DisplayScale9, StretchedSlicesLeaveNoGapAtFractionalPositions) {
     SDL_RenderReadPixels(app->renderer(), &r, SDL_PIXELFORMAT_RGBA32, row.data(), w * 4);
     for (int x = 12; x < 238; ++x) EXPECT_GT(row[x * 4], 200) << "a dark column at x " << x;
 }
+
+namespace {
+// Reads the whole frame as RGBA bytes.
+std::vector<uint8_t> framePixels(Application& app) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(app.renderer(), &w, &h);
+    app.stage().render(app.renderer(), w, h, true);
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    SDL_RenderReadPixels(app.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4);
+    return px;
+}
+
+// A triangle of light added to what is below, as sparks draw.
+class AddedLight : public Node {
+public:
+    explicit AddedLight(Texture t) : tex_(std::move(t)) {}
+
+protected:
+    void draw(RenderContext& ctx, const Matrix& m, double a) override {
+        const MeshVertex v[3]{{{0, 0}, {0, 0}, 0xFF804020}, {{90, 10}, {1, 0}, 0x80FFFFFF}, {{40, 70}, {0.5, 1}, 0xFF2040FF}};
+        const int idx[3]{0, 1, 2};
+        ctx.drawMesh(&tex_, v, 3, idx, 3, m, color(), a, BlendMode::Add);
+    }
+
+private:
+    Texture tex_;
+};
+}  // namespace
+
+// Gathering draws into one call per run of texture and blend mode must not
+// change a pixel: the same scene drawn one call per picture and batched.
+TEST(DisplayBatching, SameFrameAsOneCallPerPictureWithOneCallPerChange) {
+    auto app = headlessApp(320, 200);
+    Stage& st = app->stage();
+    Texture a = checker(app->renderer(), 0xFFE04030, 0x8030A0F0, 16, 16);
+    Texture b = checker(app->renderer(), 0xFF20C060, 0xFFFFFFFF, 24, 12);
+    Texture nine = checker(app->renderer(), 0xFF4060FF, 0xC0FFE020, 30, 30);
+    nine.setScale9Grid(Rect{10, 10, 10, 10});
+
+    st.make<Quad>(320, 200, 0x202830);  // 1: untextured
+    for (int i = 0; i < 6; ++i) {         // 2: a run of one texture, rotated, scaled, faded
+        auto* img = st.make<Image>(a);
+        img->setPosition(10 + i * 37.3, 12.6 + i * 3);
+        img->setPivot(8, 8);
+        img->setRotation(i * 17.0);
+        img->setScale(1 + i * 0.35);
+        img->setAlpha(1 - i * 0.12);
+    }
+    for (int i = 0; i < 4; ++i) {  // 3..6: textures alternating
+        auto* img = st.make<Image>(i % 2 ? a : b);
+        img->setPosition(20 + i * 60, 70);
+        img->setColor(i % 2 ? 0xFFFFFF : 0x80FF80);
+    }
+    auto* opaque = st.make<Image>(b);  // 7: same texture, another blend mode
+    opaque->setPosition(260, 70.4);
+    opaque->setBlendEnabled(false);
+    auto* stretched = st.make<Image>(nine);  // 8: scale-9 mesh
+    stretched->setPosition(12, 110);
+    stretched->setScaleX(4.3);
+    stretched->setScaleY(2.1);
+    auto* glow = st.make<AddedLight>(b);  // 9: additive mesh
+    glow->setPosition(180, 110);
+    auto* clipped = st.make<Node>();  // 10: a clip ends a run and starts one
+    clipped->setClipRect(Rect{0, 0, 40, 30});
+    clipped->setPosition(250, 150);
+    clipped->make<Image>(b)->setScale(3);
+    clipped->make<Image>(b)->setPosition(10, 10);
+    st.make<Image>(b)->setPosition(300, 180);  // 11: after the clip, a run of its own
+
+    st.setBatching(false);
+    auto single = framePixels(*app);
+    const int singleCalls = st.lastDrawCalls();
+    st.setBatching(true);
+    auto batched = framePixels(*app);
+    EXPECT_EQ(singleCalls, 1 + 6 + 4 + 1 + 1 + 1 + 2 + 1);
+    EXPECT_EQ(st.lastDrawCalls(), 11);
+    ASSERT_EQ(single.size(), batched.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < single.size(); ++i) differing += single[i] != batched[i];
+    EXPECT_EQ(differing, 0u);
+}

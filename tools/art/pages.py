@@ -193,6 +193,13 @@ def live():
         s.rrect(1, 1, 198, 12, 6, fill=s.lin([(0, top), (1, bottom)]), stroke=INK, stroke_width=1.5)
         s.rect(6, 3, 188, 3, fill=WHITE, fill_opacity=0.3)
         write(frames("live/live_predictor_bar_", 2)[i], s)
+    # a side's flag that the pictures lack: a blank pennant on a round badge, 90 x 90 like the logos
+    s = Svg(90, 90)
+    s.circle(45, 45, 42, fill=s.lin([(0, NAVY_MID), (1, NIGHT)]), stroke=SKY_LIGHT, stroke_width=3)
+    s.rect(27, 22, 4, 50, fill=WHITE, fill_opacity=0.85)
+    s.path("M31,24 C44,18 52,32 66,26 V48 C52,54 44,40 31,46 Z", fill=WHITE, fill_opacity=0.35,
+           stroke=WHITE, stroke_width=2, stroke_linejoin="round")
+    write("live/flag_placeholder", s)
 
 
 def _wedge(s, cx, cy, r, a0, a1, **kw):

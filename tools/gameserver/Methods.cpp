@@ -234,22 +234,25 @@ Value Methods::getLive(const Args& args) {
     return Value::object({{"matches", matches}});
 }
 
-// Commentary of today's fixtures, made from the supporters' totals.
+// Commentary, as plain text, of the fixtures being played (from the
+// supporters' totals) and of the finished ones (their margin).
 Value Methods::getLiveStream(const Args& args) {
     expectCount(args, 0);
     auto q = db_.query(
-        "SELECT id, teamA_name, teamB_name, teamA_score, teamB_score FROM live_matches WHERE state = 'today'"
-        " ORDER BY id");
+        "SELECT id, state, teamA_name, teamB_name, teamA_score, teamB_score FROM live_matches"
+        " WHERE state IN ('today', 'result') ORDER BY id");
     Value items = Value::array();
     while (q.step()) {
-        std::string a = q.text(1), b = q.text(2);
-        int64_t sa = q.integer(3), sb = q.integer(4);
-        std::string content = "<font color='#FFCC00'>" + a + "</font> " + std::to_string(sa) + " v " +
-                              std::to_string(sb) + " <font color='#FFCC00'>" + b + "</font>\n";
+        const bool today = q.text(1) == "today";
+        std::string a = q.text(2), b = q.text(3);
+        int64_t sa = q.integer(4), sb = q.integer(5);
+        std::string content;
+        if (today) content = a + " " + std::to_string(sa) + " v " + std::to_string(sb) + " " + b + "\n";
         if (sa == sb)
-            content += "Scores level!";
+            content += today ? "Scores level!" : "Supporters tied on " + std::to_string(sa);
         else
-            content += (sa > sb ? a : b) + " supporters lead by " + std::to_string(std::llabs(sa - sb)) + " runs";
+            content += (sa > sb ? a : b) + " supporters " + (today ? "lead" : "won") + " by " +
+                       std::to_string(std::llabs(sa - sb)) + " runs";
         items.push(Value::object({{"id", q.integer(0)}, {"content", content}}));
     }
     return items;

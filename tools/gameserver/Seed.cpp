@@ -15,7 +15,9 @@
 //   wins, the first three holding trophies; nobody has spun the wheel yet.
 // - live_matches: two fixtures of today (101 India v Australia, 102 England v
 //   South Africa), two upcoming (103, 104) and two results (98, 99), with the cup
-//   nations' logos as flags and their kits as shirt colours.
+//   nations' logos as flags and their kits as shirt colours; each side's best
+//   innings with the seeded player who played it. The commentary
+//   (getLiveStream) is made from these rows as plain text.
 #include "Seed.hpp"
 
 #include <nlohmann/json.hpp>

@@ -153,9 +153,12 @@ void CareerUpdate::userScoreUpdateComplete() { uAmfphp = 0; }
 
 void CareerUpdate::reportSideScore(const InningsFacts& facts, Token showing) {
     if (facts._tableName.empty() || facts._score <= 0) return;
-    const ReportId id = reports_.send(
-        remoting::method::updateScore, {facts._currentTeamId, facts._score, facts._tableName}, [this] { amfphp = 0; },
-        showing);
+    sendScoreReport(remoting::method::updateScore, {facts._currentTeamId, facts._score, facts._tableName}, showing);
+}
+
+void CareerUpdate::sendScoreReport(const std::string& method, std::vector<amf::Value> args, Token showing) {
+    const ReportId id = reports_.send(method, std::move(args), [this] { amfphp = 0; }, showing);
+    // A second report of this screen goes behind the first; the marker follows the latest.
     if (id) {
         if (amfphp) reports_.forget(amfphp);
         amfphp = id;

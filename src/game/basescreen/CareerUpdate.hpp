@@ -19,7 +19,8 @@
 // (`InningsFacts::from(scorecard)` takes the counters of a pitch::Scorecard).
 // A subclass that wraps finalUpdate sets `_tournamentState` (and presets
 // `_totalStarCollected`) before it, and stores its mode data after it. The
-// two-player screen sends its own career report with `_career.sendUserScore(args)`.
+// two-player screen sends its own career report with `_career.sendUserScore(args)`,
+// the live screen its side's runs with `_career.sendScoreReport(method, args)`.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -107,6 +108,10 @@ public:
 
     // The side's score report, for every player: only with a table and runs.
     void reportSideScore(const InningsFacts& facts, Token showing = {});
+
+    // A side's score report of the caller's own (the live match's runs for its
+    // side), under the side report's marker and through the same outbox.
+    void sendScoreReport(const std::string& method, std::vector<amf::Value> args, Token showing = {});
 
     // A career report of the caller's own (two-player match), under the same
     // marker; its reply runs userScoreUpdateComplete.

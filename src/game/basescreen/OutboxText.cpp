@@ -23,6 +23,8 @@ struct Shape {
 constexpr Shape kShapes[] = {
     {remoting::method::updateUserScore, "SSSSNNNNNNNNNNNNNS"},
     {remoting::method::updateScore, "NNS"},
+    {remoting::method::updateLiveScore, "NSN"},
+    {remoting::method::updateLiveScoreFB, "NSNS"},
 };
 
 // A stored id as this outbox writes them (a header value must stay short and plain).

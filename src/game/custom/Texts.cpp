@@ -1,6 +1,7 @@
 #include "game/custom/Texts.hpp"
 
 #include "game/custom/Controls.hpp"
+#include "game/custom/Widgets.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 
 namespace pv::game {
@@ -11,6 +12,20 @@ Node* addText(Node& parent, const std::string& text, double x, double y, double 
     t->setPosition(x, y);
     t->setTouchable(false);
     return t;
+}
+
+std::unique_ptr<Node> raisedLabel(const std::string& text, const char* font, int size, double w, double h,
+                                  double raise, TextField** made) {
+    auto label = std::make_unique<Node>();
+    label->setTouchable(false);
+    auto* pad = label->make<Quad>(w, h + 2 * raise);  // never drawn: it only widens the box
+    pad->setY(-raise);
+    pad->setVisible(false);
+    auto* field = label->make<TextField>(w - 8, h, text, font, size, 0xFFFFFF);
+    field->setAutoScale(true);  // a long name shrinks rather than being cut
+    field->setPosition(4, -raise);
+    if (made) *made = field;
+    return label;
 }
 
 }  // namespace pv::game

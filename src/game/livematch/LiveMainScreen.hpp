@@ -1,7 +1,11 @@
 #pragma once
-// The live container: a match screen only; its "level_page" returns to the menu.
+// The live container: the live match screen only; its "level_page" returns to
+// the menu, and every showing starts a new innings for the side chosen on the
+// live list.
+#include <memory>
+
 #include "game/basescreen/BaseMainScreen.hpp"
-#include "game/basescreen/PendingPage.hpp"
+#include "game/livematch/GameScreen.hpp"
 
 namespace pv::game::livematch {
 
@@ -10,7 +14,7 @@ public:
     LiveMainScreen() : BaseMatchMainScreen("Live") {}
 
 protected:
-    void setScreen() override { _gameScreen = addPage(pendingGameScreen("Live Match")); }
+    void setScreen() override { _gameScreen = addPage(std::make_unique<GameScreen>()); }
 };
 
 }  // namespace pv::game::livematch

@@ -49,26 +49,4 @@ void EmptyPanel::setMessage(const std::string& message) {
     if (messageField_) messageField_->setText(message);
 }
 
-namespace {
-struct ChildList {
-    const char* redirect;  // as a push notification names it
-    const char* name;      // the list's button
-    const char* label;
-};
-constexpr ChildList kChildLists[] = {
-    {"today", "today", "Today"}, {"upcoming", "active", "Upcoming"}, {"result", "result", "Result"}};
-}  // namespace
-
-EmptyLiveList::EmptyLiveList()
-    : EmptyPanel("Live Match: Today", "No live matches yet. Fixtures appear here once the game server lists them.",
-                 Area::Wide) {}
-
-void EmptyLiveList::updateLeader() {
-    for (const ChildList& c : kChildLists)
-        if (_redirectChildTab == c.redirect) child_ = c.name;
-    _redirectChildTab.clear();
-    for (const ChildList& c : kChildLists)
-        if (child_ == c.name) setTitle(std::string("Live Match: ") + c.label);
-}
-
 }  // namespace pv::game::menu

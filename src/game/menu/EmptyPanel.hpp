@@ -35,17 +35,4 @@ private:
     bool built_ = false;
 };
 
-// The live list with no fixtures: it opens the child list a push notification
-// asked for, and says which list it is.
-class EmptyLiveList : public EmptyPanel {
-public:
-    EmptyLiveList();
-    void updateLeader() override;
-    // "today", "active" (Upcoming) or "result".
-    const std::string& childList() const { return child_; }
-
-private:
-    std::string child_ = "today";
-};
-
 }  // namespace pv::game::menu

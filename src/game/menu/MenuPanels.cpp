@@ -4,6 +4,7 @@
 #include "game/UserLeaderBoard.hpp"
 #include "game/kro18screen/sub/KRO18LeaderBoard.hpp"
 #include "game/kro19screen/sub/KRO19LeaderBoard.hpp"
+#include "game/livematch/LiveMatches.hpp"
 #include "game/menu/EmptyPanel.hpp"
 #include "game/multiplayer/Multiplayer.hpp"
 #include "game/qv19screen/sub/QV19LeaderBoard.hpp"
@@ -28,7 +29,7 @@ std::unique_ptr<MenuPanel> makeMenuPanel(MenuPanelKind kind) {
         case MenuPanelKind::KRO19Board: return std::make_unique<kro19screen::KRO19LeaderBoard>();
         case MenuPanelKind::QV19Board: return std::make_unique<qv19screen::QV19LeaderBoard>();
         case MenuPanelKind::TestMatchBoard: return std::make_unique<testscreen::TestMatchLeaderBoard>();
-        case MenuPanelKind::LiveList: return std::make_unique<menu::EmptyLiveList>();
+        case MenuPanelKind::LiveList: return std::make_unique<livematch::LiveMatches>();
         case MenuPanelKind::Lobby: return std::make_unique<multiplayer::Multiplayer>();
         case MenuPanelKind::CareerBoard: return std::make_unique<UserLeaderBoard>();
     }

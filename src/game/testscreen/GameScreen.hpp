@@ -3,11 +3,11 @@
 // no target; the countdown starts at once. The bottom row shows the overs
 // faced, the runs and the player's best score from before the innings ("*":
 // not out). Each innings adds its runs to the mode's total and stores it.
-#include "game/basescreen/BaseGameScreen.hpp"
+#include "game/basescreen/OpenInningsScreen.hpp"
 
 namespace pv::game::testscreen {
 
-class GameScreen : public BaseGameScreen {
+class GameScreen : public OpenInningsScreen {
 public:
     GameScreen();
 
@@ -16,9 +16,7 @@ public:
 
 protected:
     void build() override;
-    void onShow() override;
-    void gameCalculation() override;
-    void updateScore() override;
+    void showInnings() override;
     void finalUpdate() override;
 };
 

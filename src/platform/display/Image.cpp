@@ -50,24 +50,22 @@ void Image::drawScale9(RenderContext& ctx, const Matrix& m, double a, const Rect
     double dstX[4] = {0, left, w_ - right, w_};
     double dstY[4] = {0, top, h_ - bottom, h_};
 
-    std::vector<MeshVertex> v;
-    std::vector<int> idx;
-    v.reserve(16);
-    double gw = tex_.gpu()->width(), gh = tex_.gpu()->height();
+    MeshVertex v[16];
+    int idx[54];
+    size_t n = 0;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) {
-            MeshVertex mv;
+            MeshVertex& mv = v[r * 4 + c];
             mv.pos = {dstX[c], dstY[r]};
-            mv.uv = {(tex_.region().x + srcX[c] * tex_.scale()) / gw, (tex_.region().y + srcY[r] * tex_.scale()) / gh};
-            v.push_back(mv);
+            mv.uv = tex_.uvAt(srcX[c], srcY[r]);
         }
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
             if (dstX[c + 1] <= dstX[c] || dstY[r + 1] <= dstY[r]) continue;
             int i = r * 4 + c;
-            idx.insert(idx.end(), {i, i + 1, i + 5, i, i + 5, i + 4});
+            for (int k : {i, i + 1, i + 5, i, i + 5, i + 4}) idx[n++] = k;
         }
-    ctx.drawMesh(&tex_, v, idx, m, color(), a, blendEnabled());
+    ctx.drawMesh(&tex_, v, 16, idx, n, m, color(), a, blendEnabled() ? BlendMode::Normal : BlendMode::Opaque);
 }
 
 void Mesh::draw(RenderContext& ctx, const Matrix& m, double a) {

@@ -2,83 +2,150 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace pv {
 
-namespace {
-uint8_t channel(uint32_t v, int shift) { return static_cast<uint8_t>((v >> shift) & 0xFF); }
+static_assert(sizeof(GeometryBuffer::Vertex) == sizeof(SDL_Vertex) &&
+                  offsetof(GeometryBuffer::Vertex, r) == offsetof(SDL_Vertex, color) &&
+                  offsetof(GeometryBuffer::Vertex, u) == offsetof(SDL_Vertex, tex_coord),
+              "the batch's vertices go to SDL as they are");
 
-SDL_Color modulate(uint32_t argb, uint32_t tint, double alpha) {
-    auto mul = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); };
-    return SDL_Color{mul(channel(argb, 16), channel(tint, 16)), mul(channel(argb, 8), channel(tint, 8)),
-                     mul(channel(argb, 0), channel(tint, 0)),
-                     static_cast<uint8_t>(std::lround(channel(argb, 24) * std::clamp(alpha, 0.0, 1.0)))};
+namespace {
+inline uint8_t channel(uint32_t v, int shift) { return static_cast<uint8_t>((v >> shift) & 0xFF); }
+inline uint8_t mul(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+
+// std::round (halves away from zero) without a library call.
+inline double roundHalfAway(double x) {
+    if (!(std::abs(x) < 4e15)) return std::round(x);
+    double t = static_cast<double>(static_cast<int64_t>(x));
+    double f = x - t;
+    return f >= 0.5 ? t + 1 : f <= -0.5 ? t - 1 : t;
+}
+
+SDL_BlendMode sdlMode(BlendMode m) {
+    return m == BlendMode::Normal ? SDL_BLENDMODE_BLEND : m == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_NONE;
 }
 }  // namespace
 
-RenderContext::RenderContext(SDL_Renderer* r, double unitToPixelX, double unitToPixelY)
-    : renderer_(r), sx_(unitToPixelX), sy_(unitToPixelY) {
+RenderContext::RenderContext(SDL_Renderer* r, double unitToPixelX, double unitToPixelY, GeometryBuffer* buffer)
+    : renderer_(r), sx_(unitToPixelX), sy_(unitToPixelY), buf_(buffer ? buffer : &own_) {
     // SDL's software rasteriser leaves a pixel column open between triangles
     // that share an edge at a fractional position (the slices of a scale-9
     // picture); on whole pixels they meet. GPUs need no help.
     SDL_RendererInfo info;
     snap_ = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    buf_->verts.clear();
+    buf_->indices.clear();
 }
+
+RenderContext::~RenderContext() { flush(); }
 
 void RenderContext::drawQuad(const Texture* tex, const Rect& src, const Rect& dst, const Matrix& m,
                              uint32_t rgb, double alpha, bool blend) {
-    std::vector<MeshVertex> v(4);
-    v[0].pos = {dst.x, dst.y};
-    v[1].pos = {dst.right(), dst.y};
-    v[2].pos = {dst.right(), dst.bottom()};
-    v[3].pos = {dst.x, dst.bottom()};
-    if (tex && *tex) {
-        double tw = tex->gpu()->width(), th = tex->gpu()->height();
-        double k = tex->scale();
-        double u0 = (tex->region().x + src.x * k) / tw, v0 = (tex->region().y + src.y * k) / th;
-        double u1 = (tex->region().x + src.right() * k) / tw, v1 = (tex->region().y + src.bottom() * k) / th;
-        v[0].uv = {u0, v0};
-        v[1].uv = {u1, v0};
-        v[2].uv = {u1, v1};
-        v[3].uv = {u0, v1};
+    MeshVertex v[4];
+    Rect s = src, d = dst;
+    if (tex && *tex && tex->trimmed()) {
+        // Only the part of the picture that has pixels is drawn.
+        const Rect& in = tex->inner();
+        double l = std::max(s.x, in.x), t = std::max(s.y, in.y);
+        double r = std::min(s.right(), in.right()), b = std::min(s.bottom(), in.bottom());
+        if (r <= l || b <= t || s.width <= 0 || s.height <= 0) return;
+        double kx = d.width / s.width, ky = d.height / s.height;
+        d = {d.x + (l - s.x) * kx, d.y + (t - s.y) * ky, (r - l) * kx, (b - t) * ky};
+        s = {l, t, r - l, b - t};
     }
-    static const std::vector<int> idx{0, 1, 2, 0, 2, 3};
-    drawMesh(tex, v, idx, m, rgb, alpha, blend);
+    v[0].pos = {d.x, d.y};
+    v[1].pos = {d.right(), d.y};
+    v[2].pos = {d.right(), d.bottom()};
+    v[3].pos = {d.x, d.bottom()};
+    if (tex && *tex) {
+        Vec2 a, c;
+        tex->uvSpan(s, a, c);
+        v[0].uv = {a.x, a.y};
+        v[1].uv = {c.x, a.y};
+        v[2].uv = {c.x, c.y};
+        v[3].uv = {a.x, c.y};
+    }
+    static const int idx[6]{0, 1, 2, 0, 2, 3};
+    drawMesh(tex, v, 4, idx, 6, m, rgb, alpha, blend ? BlendMode::Normal : BlendMode::Opaque);
 }
 
 void RenderContext::drawMesh(const Texture* tex, const std::vector<MeshVertex>& verts,
                              const std::vector<int>& indices, const Matrix& m, uint32_t rgb, double alpha,
                              bool blend) {
-    drawMesh(tex, verts, indices, m, rgb, alpha, blend ? BlendMode::Normal : BlendMode::Opaque);
+    drawMesh(tex, verts.data(), verts.size(), indices.data(), indices.size(), m, rgb, alpha,
+             blend ? BlendMode::Normal : BlendMode::Opaque);
 }
 
 void RenderContext::drawMesh(const Texture* tex, const std::vector<MeshVertex>& verts,
                              const std::vector<int>& indices, const Matrix& m, uint32_t rgb, double alpha,
                              BlendMode blendMode) {
-    if (verts.empty() || indices.empty()) return;
-    std::vector<SDL_Vertex> out(verts.size());
-    for (size_t i = 0; i < verts.size(); ++i) {
-        Vec2 p = m.apply(verts[i].pos);
+    drawMesh(tex, verts.data(), verts.size(), indices.data(), indices.size(), m, rgb, alpha, blendMode);
+}
+
+void RenderContext::drawMesh(const Texture* tex, const MeshVertex* verts, size_t vertCount, const int* indices,
+                             size_t indexCount, const Matrix& m, uint32_t rgb, double alpha, BlendMode blendMode) {
+    if (vertCount == 0 || indexCount == 0) return;
+    const bool textured = tex && *tex;
+    const GpuTexture* gpu = textured ? tex->gpu() : nullptr;
+    if (gpu && !gpu->sdl()) return;  // a picture that could not be made draws nothing
+    if (!buf_->indices.empty() && (!batching_ || gpu != batchTex_.gpu() || blendMode != batchMode_)) flush();
+    if (buf_->indices.empty()) {
+        batchTex_ = textured ? *tex : Texture{};
+        batchMode_ = blendMode;
+    }
+    const int base = static_cast<int>(buf_->verts.size());
+    const uint8_t tr = channel(rgb, 16), tg = channel(rgb, 8), tb = channel(rgb, 0);
+    const double a = std::clamp(alpha, 0.0, 1.0);
+    buf_->verts.resize(buf_->verts.size() + vertCount);
+    GeometryBuffer::Vertex* out = buf_->verts.data() + base;
+    // Vertices mostly share one colour: work it out once per colour.
+    uint32_t lastArgb = ~verts[0].argb;
+    uint8_t cr = 0, cg = 0, cb = 0, ca = 0;
+    for (size_t i = 0; i < vertCount; ++i) {
+        const MeshVertex& mv = verts[i];
+        Vec2 p = m.apply(mv.pos);
         double px = p.x * sx_, py = p.y * sy_;
         if (snap_) {
-            px = std::round(px);
-            py = std::round(py);
+            px = roundHalfAway(px);
+            py = roundHalfAway(py);
         }
-        out[i].position = {static_cast<float>(px), static_cast<float>(py)};
-        out[i].color = modulate(verts[i].argb, rgb, alpha);
-        out[i].tex_coord = {static_cast<float>(verts[i].uv.x), static_cast<float>(verts[i].uv.y)};
+        if (mv.argb != lastArgb) {
+            lastArgb = mv.argb;
+            cr = mul(channel(mv.argb, 16), tr);
+            cg = mul(channel(mv.argb, 8), tg);
+            cb = mul(channel(mv.argb, 0), tb);
+            ca = static_cast<uint8_t>(std::lround(channel(mv.argb, 24) * a));
+        }
+        out[i] = {static_cast<float>(px), static_cast<float>(py), cr, cg, cb, ca, static_cast<float>(mv.uv.x),
+                  static_cast<float>(mv.uv.y)};
     }
-    SDL_Texture* t = (tex && *tex) ? tex->gpu()->sdl() : nullptr;
-    SDL_BlendMode mode = blendMode == BlendMode::Normal ? SDL_BLENDMODE_BLEND
-                         : blendMode == BlendMode::Add  ? SDL_BLENDMODE_ADD
-                                                        : SDL_BLENDMODE_NONE;
-    if (t) SDL_SetTextureBlendMode(t, mode);
-    else SDL_SetRenderDrawBlendMode(renderer_, mode);
-    SDL_RenderGeometry(renderer_, t, out.data(), static_cast<int>(out.size()), indices.data(),
-                       static_cast<int>(indices.size()));
-    if (t && mode != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    const size_t first = buf_->indices.size();
+    buf_->indices.resize(first + indexCount);
+    int* idx = buf_->indices.data() + first;
+    for (size_t i = 0; i < indexCount; ++i) idx[i] = base + indices[i];
+    if (!batching_) flush();
+}
+
+void RenderContext::flush() {
+    if (buf_->indices.empty()) return;
     ++drawCalls_;
+    if (renderer_) {
+        SDL_Texture* t = batchTex_ ? batchTex_.gpu()->sdl() : nullptr;
+        SDL_BlendMode mode = sdlMode(batchMode_);
+        if (t) SDL_SetTextureBlendMode(t, mode);
+        else SDL_SetRenderDrawBlendMode(renderer_, mode);
+        SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(buf_->verts.data()),
+                           static_cast<int>(buf_->verts.size()), buf_->indices.data(),
+                           static_cast<int>(buf_->indices.size()));
+        if (t && mode != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    }
+    buf_->verts.clear();
+    buf_->indices.clear();
+    batchTex_ = Texture{};
 }
 
 bool RenderContext::pushClip(const Rect& rootRect) {
@@ -90,17 +157,20 @@ bool RenderContext::pushClip(const Rect& rootRect) {
         px = {l, t, std::max(0.0, r - l), std::max(0.0, b - t)};
     }
     if (px.empty()) return false;
+    flush();
     clips_.push_back(px);
     applyClip();
     return true;
 }
 
 void RenderContext::popClip() {
+    flush();
     if (!clips_.empty()) clips_.pop_back();
     applyClip();
 }
 
 void RenderContext::applyClip() {
+    if (!renderer_) return;
     if (clips_.empty()) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // Draws textured and coloured triangles through SDL_RenderGeometry, mapping
-// display-stage units to device pixels.
+// display-stage units to device pixels. Consecutive draws with the same texture
+// and blend mode are gathered into one vertex buffer and go out as one call.
 #include <cstdint>
 #include <vector>
 
@@ -21,9 +22,22 @@ struct MeshVertex {
     uint32_t argb = 0xFFFFFFFF;
 };
 
+// The vertices and indices of the batch being gathered. Kept by whoever renders
+// frame after frame, so the buffers grow once and are reused.
+struct GeometryBuffer {
+    struct Vertex { float x, y; uint8_t r, g, b, a; float u, v; };  // the layout of SDL_Vertex
+    std::vector<Vertex> verts;
+    std::vector<int> indices;
+};
+
 class RenderContext {
 public:
-    RenderContext(SDL_Renderer* r, double unitToPixelX, double unitToPixelY);
+    // Without a renderer nothing is drawn, but everything else runs (draw calls
+    // are still counted): the tree's own cost, measured alone.
+    RenderContext(SDL_Renderer* r, double unitToPixelX, double unitToPixelY, GeometryBuffer* buffer = nullptr);
+    ~RenderContext();
+    RenderContext(const RenderContext&) = delete;
+    RenderContext& operator=(const RenderContext&) = delete;
 
     SDL_Renderer* renderer() const { return renderer_; }
 
@@ -35,10 +49,18 @@ public:
                   const Matrix& m, uint32_t rgb, double alpha, bool blend);
     void drawMesh(const Texture* tex, const std::vector<MeshVertex>& verts, const std::vector<int>& indices,
                   const Matrix& m, uint32_t rgb, double alpha, BlendMode mode);
+    void drawMesh(const Texture* tex, const MeshVertex* verts, size_t vertCount, const int* indices,
+                  size_t indexCount, const Matrix& m, uint32_t rgb, double alpha, BlendMode mode);
 
     // Clipping in root space; returns false when nothing is left to draw.
     bool pushClip(const Rect& rootRect);
     void popClip();
+
+    // Sends the gathered batch (done by itself before anything that would
+    // change how it draws, and at the end).
+    void flush();
+    // Off: every quad and mesh is its own call, as simple drawing does.
+    void setBatching(bool on) { batching_ = on; }
 
     int drawCalls() const { return drawCalls_; }
 
@@ -47,8 +69,13 @@ private:
     SDL_Renderer* renderer_;
     double sx_, sy_;
     bool snap_ = false;
+    bool batching_ = true;
     std::vector<Rect> clips_;
     int drawCalls_ = 0;
+    GeometryBuffer own_;
+    GeometryBuffer* buf_;
+    Texture batchTex_;  // keeps the batch's texture alive until it is sent
+    BlendMode batchMode_ = BlendMode::Normal;
 };
 
 }  // namespace pv

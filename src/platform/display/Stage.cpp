@@ -38,8 +38,10 @@ bool Stage::render(SDL_Renderer* r, int pixelWidth, int pixelHeight, bool force)
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawColor(r, (bg_ >> 16) & 0xFF, (bg_ >> 8) & 0xFF, bg_ & 0xFF, 0xFF);
     SDL_RenderClear(r);
-    RenderContext ctx(r, pixelWidth / width_, pixelHeight / height_);
+    RenderContext ctx(r, pixelWidth / width_, pixelHeight / height_, &geometry_);
+    ctx.setBatching(batching_);
     for (auto& c : children()) c->render(ctx, Matrix{}, 1.0);
+    ctx.flush();
     SDL_RenderSetClipRect(r, nullptr);
     lastDrawCalls_ = ctx.drawCalls();
     return true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/display/Node.hpp"
+#include "platform/display/RenderContext.hpp"
 
 struct SDL_Renderer;
 
@@ -43,6 +44,8 @@ public:
     // whether it drew.
     bool render(SDL_Renderer* r, int pixelWidth, int pixelHeight, bool force = false);
     int lastDrawCalls() const { return lastDrawCalls_; }
+    // Off: one draw call per picture, as simple drawing does (comparisons).
+    void setBatching(bool on) { batching_ = on; }
 
     // Touches in display-stage units.
     void touch(int id, TouchPhase phase, Vec2 global);
@@ -63,6 +66,8 @@ private:
     bool started_ = true;
     bool dirty_ = true;
     int lastDrawCalls_ = 0;
+    GeometryBuffer geometry_;  // reused by every frame
+    bool batching_ = true;
     struct ActiveTouch { Node* target; Token life; };
     std::map<int, ActiveTouch> touches_;
     std::vector<std::unique_ptr<Node>> graveyard_;

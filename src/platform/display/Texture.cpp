@@ -8,6 +8,23 @@ GpuTexture::~GpuTexture() {
     if (tex_) SDL_DestroyTexture(tex_);
 }
 
+void GpuTexture::fill(std::shared_ptr<GpuTexture> real, Frame frame) {
+    resolve_ = nullptr;
+    real_ = std::move(real);
+    frame_ = frame;
+}
+
+Texture Texture::deferred(std::shared_ptr<GpuTexture> gpu, double width, double height, std::string name,
+                          double scale) {
+    auto meta = std::make_shared<TextureMeta>();
+    meta->name = std::move(name);
+    Texture t(std::move(gpu), Rect{0, 0, width * scale, height * scale}, meta, scale);
+    t.size_ = {width, height};
+    t.inner_ = {0, 0, width, height};
+    t.deferred_ = true;
+    return t;
+}
+
 std::optional<Texture> Texture::fromSurface(SDL_Renderer* renderer, SDL_Surface* surface, bool packed16,
                                             std::string name, double scale) {
     if (!renderer || !surface) return std::nullopt;
@@ -46,9 +63,55 @@ std::optional<Texture> Texture::solid(SDL_Renderer* renderer, int w, int h, uint
 
 Texture Texture::subTexture(const Rect& r) const {
     Texture t = *this;
-    t.region_ = {region_.x + r.x * scale_, region_.y + r.y * scale_, r.width * scale_, r.height * scale_};
+    const Rect& region = this->region();
+    const Rect& inner = this->inner();
+    const double kx = inner.width > 0 ? region.width / inner.width : scale_;
+    const double ky = inner.height > 0 ? region.height / inner.height : scale_;
+    t.region_ = {region.x + (r.x - inner.x) * kx, region.y + (r.y - inner.y) * ky, r.width * kx, r.height * ky};
+    t.deferred_ = false;
+    t.size_ = {r.width, r.height};
+    t.inner_ = {0, 0, r.width, r.height};
     t.meta_ = std::make_shared<TextureMeta>();
     return t;
+}
+
+Texture Texture::framed(double width, double height, const Rect& inner) const {
+    Texture t = *this;
+    t.region_ = region();
+    t.deferred_ = false;
+    t.size_ = {width, height};
+    t.inner_ = inner;
+    return t;
+}
+
+Texture Texture::renamed(std::string name) const {
+    Texture t = *this;
+    t.meta_ = std::make_shared<TextureMeta>();
+    t.meta_->name = std::move(name);
+    return t;
+}
+
+void Texture::uvSpan(const Rect& r, Vec2& topLeft, Vec2& bottomRight) const {
+    if (!gpu_ || gpu_->width() <= 0 || gpu_->height() <= 0) {
+        topLeft = bottomRight = {0, 0};
+        return;
+    }
+    const Rect& region = this->region();
+    const Rect& inner = this->inner();
+    const double kx = inner.width > 0 ? region.width / inner.width : scale_;
+    const double ky = inner.height > 0 ? region.height / inner.height : scale_;
+    const double gw = gpu_->width(), gh = gpu_->height();
+    topLeft = {(region.x + (r.x - inner.x) * kx) / gw, (region.y + (r.y - inner.y) * ky) / gh};
+    bottomRight = {(region.x + (r.right() - inner.x) * kx) / gw, (region.y + (r.bottom() - inner.y) * ky) / gh};
+}
+
+Vec2 Texture::uvAt(double x, double y) const {
+    if (!gpu_ || gpu_->width() <= 0 || gpu_->height() <= 0) return {0, 0};
+    const Rect& region = this->region();
+    const Rect& inner = this->inner();
+    const double kx = inner.width > 0 ? region.width / inner.width : scale_;
+    const double ky = inner.height > 0 ? region.height / inner.height : scale_;
+    return {(region.x + (x - inner.x) * kx) / gpu_->width(), (region.y + (y - inner.y) * ky) / gpu_->height()};
 }
 
 }  // namespace pv

@@ -44,6 +44,9 @@ Application::Application(Options options) : opt_(std::move(options)) {
     if (opt_.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Draw straight into the offscreen window's memory: backing it with a GL
+        // texture loads a whole GL stack (tens of MB) and makes frames slower.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     random_.reseed(opt_.seed ? *opt_.seed
                              : (opt_.headless ? 1 : static_cast<uint64_t>(std::time(nullptr))));
