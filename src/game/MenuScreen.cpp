@@ -1,6 +1,7 @@
 #include "game/MenuScreen.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/EngineRoot.hpp"
 #include "game/TrainingGameScreen.hpp"
@@ -111,6 +112,13 @@ void sendButtonEvent(const std::string& button) { services::GAtrack::track.setEv
 
 }  // namespace
 
+void MenuScreen::matchTabLabelSizes() {
+    double size = 0;
+    for (TextField* f : tabLabels_) size = size > 0 ? std::min(size, f->renderedFontSize()) : f->renderedFontSize();
+    if (size > 0)
+        for (TextField* f : tabLabels_) f->setFontSize(std::floor(size));
+}
+
 Node* MenuScreen::keep(Node* n, const std::string& controlName) {
     if (n) controls_.emplace_back(controlName, n);
     return n;
@@ -123,7 +131,10 @@ CustomButton* MenuScreen::tabButton(Node& parent, const char* buttonName, const 
     // The tab shown is the disabled one, in its selected picture.
     if (selected) b->setDisabledSkin(std::make_unique<Image>(*selected));
     b->setDisabledAlpha(1);
-    b->setLabel(raisedLabel(label, StaticKeyEngine::BluefishBMF, 30, normal.width(), normal.height(), 5));
+    // Centred a little below the middle, on the body of the tab under its gloss.
+    TextField* field = nullptr;
+    b->setLabel(raisedLabel(label, StaticKeyEngine::BluefishBMF, 30, normal.width(), normal.height(), -2, &field));
+    if (field) tabLabels_.push_back(field);
     buttons_.push_back(b);
     keep(b, buttonName);
     return b;
@@ -140,6 +151,7 @@ void MenuScreen::build() {
     buildTabs();
     buildTournamentPanel();
     buildBottom();
+    matchTabLabelSizes();
     // Panels hide until their tab shows them.
     for (MenuPanel* p : panels_) show(p, false);
 }
@@ -244,7 +256,7 @@ void MenuScreen::buildBottom() {
         auto* b = make<CustomButton>(*t);
         b->name = buttonName;
         if (width > 0) b->setWidth(width);
-        if (label) b->setLabel(raisedLabel(label, StaticKeyEngine::VeraBMF, 20, width, t->height(), 2));
+        if (label) b->setLabel(raisedLabel(label, StaticKeyEngine::BluefishBMF, 24, width, t->height(), 1));
         buttons_.push_back(b);
         keep(b, buttonName);
         return b;

@@ -15,6 +15,10 @@
 #include "game/basescreen/Screen.hpp"
 #include "platform/display/Texture.hpp"
 
+namespace pv {
+class TextField;
+}
+
 namespace pv::game {
 
 class CustomButton;
@@ -55,6 +59,8 @@ private:
     void buildTabs();
     void buildTournamentPanel();
     void buildBottom();
+    // The tab and sub-tab labels at the largest size at which all of them fit.
+    void matchTabLabelSizes();
     Node* keep(Node* n, const std::string& controlName);
     // A tab or sub-tab button, kept under its name.
     CustomButton* tabButton(Node& parent, const char* buttonName, const char* label, const Texture& normal,
@@ -85,6 +91,7 @@ private:
 
     std::vector<std::pair<std::string, Node*>> controls_;
     std::vector<Node*> buttons_;  // the menu's own buttons, which its handler hears
+    std::vector<TextField*> tabLabels_;  // tabs and sub-tabs, drawn at one size
     std::array<MenuPanel*, 7> panels_{};
     std::array<CustomButton*, 4> tabs_{};
     std::array<CustomButton*, 4> subTabs_{};

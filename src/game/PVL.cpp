@@ -68,7 +68,9 @@ PVL::PVL(Application& app) : app_(app) {
     stage.broadcasts().addEventListener("CHILD_MESSAGE", [this](Event& e) { onChildMessage(e.data); });
 
     ToastLumo::instance.init(stage);
-    dialogs_ = stage.make<DialogLayer>();
+    DialogStyle dialogLook;
+    dialogLook.font = StaticKeyEngine::Bluefish;  // the game's display font
+    dialogs_ = stage.make<DialogLayer>(dialogLook);
     CommonMethods::fun.attach(&app, dialogs_);
     stage.addChild(std::move(splash));
     CommonMethods::fun.startPush();

@@ -20,10 +20,11 @@ void StarHud::build() {
     label_ = make<CustomImage>(texture("star_label"));
     label_->name = "star_label";
     label_->position(MultiAlign::TOP_RIGHT, -210, 5);
-    auto* count = make<CustomTextField>(60, 33, "0", StaticKeyEngine::Font00222, 25, 0x000000);
+    // The count fills the white pill of the label (66 x 26, 48 right of its x),
+    // centred in it, in the game's display font.
+    auto* count = make<CustomTextField>(66, 30, "0", StaticKeyEngine::Bluefish, 22, 0x0B1226, true);
     count->name = "starCount";
     count->setAutoScale(true);
-    count->setHAlign(HAlign::Left);
     count->position(MultiAlign::TOP_LEFT, label_->x() + 48, 15);
     count_ = count;
 }

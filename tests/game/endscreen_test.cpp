@@ -170,11 +170,15 @@ TEST_F(EndScreen, FillingShowsTheInningsAndPreparesTheStars) {
     EXPECT_EQ(end->fourText(), "2");
     EXPECT_EQ(end->starText(), "0");
     EXPECT_EQ(end->msgText(), "");
+    // No message, no empty box on the card.
+    ASSERT_NE(end->getChildByName("msgBox"), nullptr);
+    EXPECT_FALSE(end->getChildByName("msgBox")->visible());
     EXPECT_FALSE(end->starPicture()->visible());
     EXPECT_TRUE(end->earnedStars().empty());
 
     end->updateData("WIN", 51, 30, 4, 5, 7, "winner", "You are the champion");
     EXPECT_EQ(end->msgText(), "You are the champion");
+    EXPECT_TRUE(end->getChildByName("msgBox")->visible());
     EXPECT_TRUE(end->starPicture()->visible());
     ASSERT_EQ(end->earnedStars().size(), 7u);
     const Image* first = end->earnedStars().front();

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
+
 #include <nlohmann/json.hpp>
 
 #include "ServerProcess.hpp"
@@ -415,6 +417,51 @@ TEST_F(LiveTab, AnInningsForSideAAddsItsRunsToThatSidesTotalOnTheServer) {
     EXPECT_EQ(serverNumber("SELECT teamB_score FROM live_matches WHERE id = 102"), 1012);
     EXPECT_EQ(serverNumber("SELECT COUNT(*) FROM live_reports WHERE match_id = 101 AND side = 'A' AND fb_id = ''"), 1);
     EXPECT_EQ(ScoreReports::key.waiting(), 0u);
+}
+
+// Pictures of the list, the live innings and its result for looking at: set
+// PV_SHOT_DIR to get them.
+TEST_F(LiveTab, Screenshots) {
+    const char* dir = std::getenv("PV_SHOT_DIR");
+    if (!dir) GTEST_SKIP() << "PV_SHOT_DIR not set";
+    using State = BaseGameScreen::MatchState;
+    for (auto [w, h] : {std::pair{960, 540}, std::pair{1280, 960}, std::pair{2340, 1080}}) {
+        if (app) MenuRun::TearDown();
+        server_.reset();
+        LiveMatchData::resetForTests();
+        screenWidth = w;
+        screenHeight = h;
+        ASSERT_NO_FATAL_FAILURE(run());
+        const std::string base = std::string(dir) + "/live_";
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        ASSERT_NO_FATAL_FAILURE(openTab());
+        frames(30);
+        app->screenshot(base + "list_" + size + ".png");
+        tap(list()->card(0)->playA);
+        auto* screen = dynamic_cast<livematch::GameScreen*>(root()->live()->gameScreen());
+        ASSERT_NE(screen, nullptr);
+        bool shot = false;
+        int lastBall = -1, swings = 0;
+        for (int i = 0; i < 60 * 240 && screen->state() != State::Result; ++i) {
+            frames(1);
+            const pitch::Pitch& p = screen->pitchCore();
+            const int ball = p.scorecard()._ballsCnt;
+            if (!shot && ball >= 2 && screen->state() == State::Batting) {
+                app->screenshot(base + "innings_" + size + ".png");
+                shot = true;
+            }
+            if (screen->state() != State::Batting || !p.deliveryInPlay() || !p.ball().visible() || p.ball().hit ||
+                ball == lastBall || p.ball().x() > 330)
+                continue;
+            lastBall = ball;
+            if (swings >= 40 || (screen->scorecard()._score > 0 && ball > 3)) continue;
+            ++swings;
+            pv::game::test::tap(*app, *screen->tapArea());
+        }
+        ASSERT_EQ(screen->state(), State::Result);
+        frames(120);
+        app->screenshot(base + "result_" + size + ".png");
+    }
 }
 
 // ---- the innings' end, with the outbox's line in the test's hands ----

@@ -6,6 +6,7 @@
 // game server.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 
 #include "MPSupport.hpp"
@@ -58,8 +59,8 @@ json with(json base, const json& more) {
 // A match screen fed the server's messages directly, as the lobby relays them.
 class MPScreen : public Shell {
 protected:
-    void open(const json& init, uint32_t stars = 100) {
-        start();
+    void open(const json& init, uint32_t stars = 100, int w = 960, int h = 540) {
+        start(w, h);
         frames(150);  // the splash takes itself away
         UserData::key.FB_ID = kMe;
         UserData::key.FB_NAME = "Me";
@@ -356,6 +357,56 @@ TEST_F(MPScreen, AResumedMatchGoesOnWithTheNextBallOfTheSameArraysAndNoFee) {
     EXPECT_EQ(scores[0]["ballNo"], 4);
     EXPECT_EQ(scores[0]["score"], 2);
     EXPECT_EQ(screen->myBoard().score->text(), "7/1(0.4)");
+}
+
+// Pictures of the join panel, a match under way and the verdict for looking
+// at: set PV_SHOT_DIR to get them.
+TEST_F(MPScreen, Screenshots) {
+    const char* dir = std::getenv("PV_SHOT_DIR");
+    if (!dir) GTEST_SKIP() << "PV_SHOT_DIR not set";
+    for (auto [w, h] : {std::pair{960, 540}, std::pair{1280, 960}, std::pair{2340, 1080}}) {
+        if (app) Shell::TearDown();
+        sent.clear();
+        ASSERT_NO_FATAL_FAILURE(open(tableInit(12, 25, 45), 100, w, h));
+        const std::string base = std::string(dir) + "/mp_";
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        frames(2);
+        app->screenshot(base + "join_" + size + ".png");
+        ASSERT_NO_FATAL_FAILURE(startMatch({{"ballsArray", {1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3}},
+                                            {"catcherArray", {10, 20, 30, 40, 50, 60, 70, 80, 90, 10, 20, 30}}}));
+        const Outcome mine[] = {Outcome::Four, Outcome::Bowled, Outcome::Six, Outcome::One, Outcome::Dot};
+        const int theirs[] = {2, 6, -1, 0, 4, 1};
+        json record = json::object();
+        for (int i = 0; i < 6; ++i) {
+            record[std::to_string(i + 1)] = theirs[i];
+            server(msg("OpponentScoreUpdateAction", {{"opponentPlayerBallNo", i + 1},
+                                                     {"opponentPlayerScore", theirs[i]},
+                                                     {"opponentPlayerWicket", 1},
+                                                     {"opponentPlayerTotalScore", 13},
+                                                     {"playersScore", {{kOpp, record}}}}));
+        }
+        for (Outcome o : mine) ASSERT_TRUE(playBall(o));
+        frames(2);
+        app->screenshot(base + "match_" + size + ".png");
+        for (int i = 5; i < 12; ++i) ASSERT_TRUE(playBall(Outcome::Two));
+        ASSERT_TRUE(until([&] { return screen->phase() == Phase::Waiting; }, 5));
+        json mineRec = json::object(), theirRec = json::object();
+        const int myCodes[] = {4, -1, 6, 1, 0, 2, 2, 2, 2, 2, 2, 2};
+        const int oppCodes[] = {2, 6, -1, 0, 4, 1, 1, 1, 0, 2, 1, 1};
+        for (int i = 0; i < 12; ++i) {
+            mineRec[std::to_string(i + 1)] = myCodes[i];
+            theirRec[std::to_string(i + 1)] = oppCodes[i];
+        }
+        server(msg("GameEndAction", {{"playersScore", {{kMe, mineRec}, {kOpp, theirRec}}},
+                                     {"playersTotalScore", {{kMe, 25}, {kOpp, 18}}},
+                                     {"playersWicket", {{kMe, 1}, {kOpp, 1}}},
+                                     {"playersStar", {{kMe, 120}, {kOpp, 15}}},
+                                     {"winner", {kMe}},
+                                     {"winnerChip", 45}}));
+        ASSERT_EQ(screen->phase(), Phase::Result);
+        frames(90);
+        app->screenshot(base + "result_" + size + ".png");
+    }
 }
 
 // ---------------------------------------------------------------- loopback

@@ -35,58 +35,91 @@ def build():
     mp_board()
 
 
+# The match picture is laid out on 960 x 540 (bottom centre of the stage) and drawn
+# with margins, so that it also fills screens wider than 16:9 (up to 1280 units
+# across) and taller ones like 4:3 (up to 720 units high) without moving anything.
+BG_W, BG_H, BG_MX, BG_MY = 1280, 720, 160, 180
+STANDS_UP = 150
+
+
 def background():
-    w, h, horizon, ground = 960, 540, 292, 460
-    s = Svg(w, h)
-    s.rect(0, 0, w, horizon, fill=s.lin([(0, NIGHT), (0.6, NAVY), (1, SKY)], 0, 0, 0, horizon, user=True))
+    # The boundary stands high, so the fielder's places (up to 390 above the
+    # bottom) are on the grass: the stands and sky are drawn STANDS_UP higher.
+    w, h, horizon = 960, 540, 292 - STANDS_UP
+    x0, x1, y0 = -BG_MX, w + BG_MX, -BG_MY
+    s = Svg(BG_W, BG_H)
+    s.open(transform="translate(%d,%d)" % (BG_MX, BG_MY))
+    s.rect(x0, y0, x1 - x0, horizon - y0, fill=s.lin([(0, NIGHT), (0.72, NAVY), (1, SKY)], 0, y0, 0, horizon, user=True))
     rnd = random.Random(11)
-    for _ in range(90):
-        s.circle(rnd.uniform(0, w), rnd.uniform(0, 150), rnd.choice((0.8, 1.1, 1.5)), fill=WHITE, fill_opacity=rnd.uniform(0.3, 0.85))
+    s.open(transform="translate(0,%d)" % -STANDS_UP)
+    for _ in range(150):
+        s.circle(rnd.uniform(x0, x1), rnd.uniform(y0, 150), rnd.choice((0.8, 1.1, 1.5)), fill=WHITE, fill_opacity=rnd.uniform(0.3, 0.85))
     s.circle(760, 70, 26, fill=GOLD_LIGHT, fill_opacity=0.18)
     s.circle(760, 70, 17, fill="#f3efd9", fill_opacity=0.9)
     # floodlight towers with their glow
-    for fx in (70, 520, 900):
+    for fx in (-90, 70, 520, 900, 1060):
         s.circle(fx, 92, 120, fill=s.rad([(0, GOLD_LIGHT, 0.32), (1, GOLD_LIGHT, 0)]))
-        s.polygon([(fx - 5, 108), (fx + 5, 108), (fx + 9, horizon), (fx - 9, horizon)], fill=INK, fill_opacity=0.85)
+        s.polygon([(fx - 5, 108), (fx + 5, 108), (fx + 9, horizon + STANDS_UP), (fx - 9, horizon + STANDS_UP)], fill=INK, fill_opacity=0.85)
         s.rrect(fx - 34, 74, 68, 30, 5, fill=INK)
         for i in range(5):
             for j in range(2):
                 s.circle(fx - 26 + i * 13, 82 + j * 14, 5, fill=GOLD_LIGHT)
-    # stands: tiers of seats with a crowd speckle, roofs in silhouette
-    s.path("M0,170 Q480,120 960,170 L960,%d L0,%d Z" % (horizon, horizon), fill=NAVY_MID)
-    s.path("M0,165 Q480,115 960,165 L960,176 Q480,126 0,176 Z", fill=INK, fill_opacity=0.8)
-    s.path("M0,226 Q480,190 960,226 L960,%d L0,%d Z" % (horizon, horizon), fill=NAVY)
+    # stands: tiers of seats with a crowd speckle, roofs in silhouette; past the
+    # 960 frame the curve of the roof goes on as straight wings
+    hz = horizon + STANDS_UP
+    s.path("M%d,196 L0,170 Q480,120 960,170 L%d,196 L%d,%d L%d,%d Z" % (x0, x1, x1, hz, x0, hz), fill=NAVY_MID)
+    s.path("M%d,191 L0,165 Q480,115 960,165 L%d,191 L%d,202 L960,176 Q480,126 0,176 L%d,202 Z" % (x0, x1, x1, x0), fill=INK, fill_opacity=0.8)
+    s.path("M%d,244 L0,226 Q480,190 960,226 L%d,244 L%d,%d L%d,%d Z" % (x0, x1, x1, hz, x0, hz), fill=NAVY)
     crowd = [SKY_LIGHT, GOLD, RED, WHITE, CYAN, LIME]
-    for _ in range(700):
-        x = rnd.uniform(0, w)
-        top = 172 - 48 * (1 - ((x - 480) / 480.0) ** 2)
-        y = rnd.uniform(top + 6, horizon - 10)
+    for _ in range(930):
+        x = rnd.uniform(x0, x1)
+        top = 172 - 48 * (1 - ((x - 480) / 480.0) ** 2) if 0 <= x <= w else 172 + 26 * min(1.0, (-x if x < 0 else x - w) / BG_MX)
+        y = rnd.uniform(top + 6, horizon + STANDS_UP - 10)
         s.circle(x, y, rnd.choice((1.3, 1.7)), fill=rnd.choice(crowd), fill_opacity=0.5)
+    s.close()
+    horizon += STANDS_UP
+    s.open(transform="translate(0,%d)" % -STANDS_UP)
     # advertising boards along the boundary: plain colour blocks, no marks
-    s.rect(0, horizon - 16, w, 16, fill=INK)
-    for i in range(12):
+    s.rect(x0, horizon - 16, x1 - x0, 16, fill=INK)
+    for i in range(-2, 14):
         s.rect(i * 80 + 3, horizon - 13, 74, 10, fill=(GOLD, SKY_LIGHT, RED, LIME)[i % 4], fill_opacity=0.75)
+    s.close()
+    horizon -= STANDS_UP
     # outfield: wide mowing bands getting brighter towards the camera
-    s.rect(0, horizon, w, h - horizon, fill=GRASS)
+    s.rect(x0, horizon, x1 - x0, h - horizon, fill=GRASS)
     y = horizon
     band = 14.0
     i = 0
     while y < h:
         if i % 2 == 0:
-            s.rect(0, y, w, band, fill=GRASS_LIGHT, fill_opacity=0.35)
+            s.rect(x0, y, x1 - x0, band, fill=GRASS_LIGHT, fill_opacity=0.35)
         y += band
         band *= 1.18
         i += 1
     # the pitch strip the batsman stands on, seen from the side
-    s.polygon([(60, 436), (960, 430), (960, 482), (40, 490)], fill=PITCH)
-    s.polygon([(60, 436), (960, 430), (960, 438), (58, 444)], fill=WHITE, fill_opacity=0.18)
-    s.polygon([(40, 490), (960, 482), (960, 488), (38, 497)], fill=PITCH_DARK)
+    s.polygon([(60, 436), (x1, 429), (x1, 481), (40, 490)], fill=PITCH)
+    s.polygon([(60, 436), (x1, 429), (x1, 437), (58, 444)], fill=WHITE, fill_opacity=0.18)
+    s.polygon([(40, 490), (x1, 481), (x1, 487), (38, 497)], fill=PITCH_DARK)
     # creases: popping crease in front of the stumps, return crease behind
     s.polygon([(186, 435), (192, 435), (184, 491), (178, 491)], fill=WHITE, fill_opacity=0.9)
     s.polygon([(100, 436), (104, 436), (96, 491), (92, 491)], fill=WHITE, fill_opacity=0.6)
-    s.rect(0, 496, w, 44, fill=GRASS_DARK)
-    s.rect(0, 0, w, h, fill=s.lin([(0, INK, 0.0), (0.85, INK, 0.0), (1, INK, 0.4)]))
+    s.rect(x0, 496, x1 - x0, 44, fill=GRASS_DARK)
+    # the bottom strip (960 wide on the stage) goes on into the margins
+    for bx in (x0, w):
+        s.rect(bx, h - 44, BG_MX, 44, fill=s.lin([(0, NAVY), (1, NIGHT)]))
+        s.rect(bx, h - 44, BG_MX, 3, fill=GOLD)
+    s.rect(x0, y0, x1 - x0, h - y0, fill=s.lin([(0, INK, 0.0), (0.9, INK, 0.0), (1, INK, 0.4)]))
+    s.close()
     write("gamescreen/cricket_bg", s)
+    # the power glow: stretched over the pitch art, its vertical scale the charge;
+    # strongest at the bottom strip and fading out upwards and at the sides
+    s = Svg(64, 128)
+    # (bands of rising opacity rather than gradient stops, which not every
+    # SVG loader fades)
+    for i in range(32):
+        t = (i + 1) / 32.0
+        s.rect(0, i * 4, 64, 4, fill=MAGENTA, fill_opacity=round(0.85 * t * t, 3))
+    write("gamescreen/power_glow", s)
 
 
 def bars():
@@ -140,13 +173,21 @@ def timing_dial():
     for p in range(-90, 91, 15):
         a, b = _needle_dir(p, 58), _needle_dir(p, 52)
         s.line(a[0], a[1], b[0], b[1], stroke=INK, stroke_width=1.5)
-    s.circle(63, 77, 10, fill=GREY_DARK, stroke=INK, stroke_width=2)
     s.rect(8, 77, 110, 8, fill=NIGHT)
+    s.circle(63, 77, 10, fill=GREY_DARK, stroke=INK, stroke_width=2)
+    s.circle(63, 77, 5, fill=GOLD_LIGHT, stroke=INK, stroke_width=1.5)
     write("gamescreen/timing_bg", s)
-    # what the rotating mask reveals: a bright bar from the hub to past the rim
+    # The needle, drawn pointing straight up from the pivot inside the 20 x 80 mask
+    # (x 53..73): the dial turns this picture with the mask, so it reads as one
+    # tapered needle at every angle. Its tip stops short of the rim (r 58), and a
+    # dark edge keeps it clear against red, gold and green alike.
     s = Svg(126, 86)
-    _sector(s, -96, 96, 8, 64, fill=s.rad([(0, WHITE), (0.75, GOLD_LIGHT), (1, GOLD)], 0.5, 0.9, 0.62))
-    s.circle(63, 77, 8, fill=WHITE, stroke=INK, stroke_width=2)
+    tip, base, wide = 77 - 54, 73, 5.0
+    s.polygon([(63 - wide - 1.5, base), (63 - 1.6, tip - 1.8), (63 + 1.6, tip - 1.8), (63 + wide + 1.5, base)],
+              fill=INK, stroke=INK, stroke_width=1.5, stroke_linejoin="round")
+    s.polygon([(63 - wide, base), (63 - 0.5, tip), (63 + 0.5, tip), (63 + wide, base)],
+              fill=s.lin([(0, WHITE), (1, GREY_LIGHT)], 0, 0, 0, 1))
+    s.line(63, base - 2, 63, tip + 6, stroke=RED, stroke_width=1.4)
     write("gamescreen/timing_fill", s)
 
 

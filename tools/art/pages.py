@@ -128,15 +128,13 @@ def chase():
             s.rrect(x, 220, 150, 32, 12, fill=INK, fill_opacity=0.5)
         words(s, "TAP TO START", 240, 284, 12, WHITE, weight=0.24)
         write(name, s)
-    # two-player join panel header, 500 x 110, laid over the 530 x 335 dark box
-    s = Svg(500, 110)
+    # two-player join panel header, 500 x 76, laid over the top of the 530 x 360 dark box
+    s = Svg(500, 76)
     s.rrect(2, 2, 496, 70, 30, fill=s.lin([(0, MAGENTA), (1, "#7a1f86")]), stroke=INK, stroke_width=3)
     for x in (70, 430):
         s.circle(x, 37, 26, fill=NAVY, stroke=GOLD, stroke_width=3)
         c.icon_person(s, x, 40, 16)
     words(s, "1 VS 1", 250, 52, 28, WHITE, outline=INK, shadow=INK)
-    for i in range(5):
-        c.star(s, 190 + i * 30, 92, 10)
     write("chase/mp_join_screen", s)
 
 
@@ -155,19 +153,25 @@ def endscreen():
         s.rrect(x + 10, y + 27, 120, 32, 10, fill=INK, fill_opacity=0.55)
     s.circle(225, 160, 56, fill=WHITE, fill_opacity=0.07)
     s.rrect(165, 216, 120, 32, 12, fill=INK, fill_opacity=0.55)
-    s.rrect(18, 256, 414, 54, 16, fill=NIGHT, fill_opacity=0.6)
     write("endscreen/bg", s)
-    # social buttons, 60 x 60 round, with invented icons only
-    for name, top, bottom, icon in (("endscreen/facebook_btn", "#4a6fd8", "#223f8f", c.icon_people),
-                                    ("endscreen/twitter_btn", CYAN, SKY, c.icon_chat),
-                                    ("endscreen/fblike_btn", SKY_LIGHT, NAVY_MID, c.icon_thumb),
-                                    ("endscreen/playRate_btn", GOLD_LIGHT, GOLD_DARK, None)):
-        s = Svg(60, 60)
-        c.circle_button(s, 30, 30, 29, top, bottom)
+    # the message box at (18, 256) of the card, shown only with a message
+    s = Svg(414, 54)
+    s.rrect(0, 0, 414, 54, 16, fill=NIGHT, fill_opacity=0.6)
+    write("endscreen/msg_box", s)
+    # social buttons: a 60-wide round face with an invented icon over a caption
+    # tab that says what it does, so the row reads at a glance
+    for name, top, bottom, icon, caption in (("endscreen/facebook_btn", "#4a6fd8", "#223f8f", c.icon_people, "FOLLOW"),
+                                             ("endscreen/twitter_btn", CYAN, SKY, c.icon_chat, "POST"),
+                                             ("endscreen/fblike_btn", SKY_LIGHT, NAVY_MID, c.icon_thumb, "LIKE"),
+                                             ("endscreen/playRate_btn", GOLD_LIGHT, GOLD_DARK, None, "RATE")):
+        s = Svg(64, 80)
+        s.rrect(4, 56, 56, 22, 11, fill=INK, fill_opacity=0.85, stroke=bottom, stroke_width=2)
+        words(s, caption, 32, 72, 10, WHITE, weight=0.24)
+        c.circle_button(s, 32, 30, 29, top, bottom)
         if icon:
-            icon(s, 30, 31, 16)
+            icon(s, 32, 31, 16)
         else:
-            c.star(s, 30, 31, 19, fill=WHITE, light=WHITE, dark=GREY, edge=ORANGE_DARK, edge_w=1.5)
+            c.star(s, 32, 31, 19, fill=WHITE, light=WHITE, dark=GREY, edge=ORANGE_DARK, edge_w=1.5)
         write(name, s)
 
 

@@ -35,6 +35,7 @@ constexpr Vec2 kFigure{225, 160};
 struct Slot { double x, y, w, h; };
 constexpr Slot kResult{95, 12, 260, 48}, kRuns{28, 103, 120, 32}, kBalls{28, 175, 120, 32},
     kSixes{302, 103, 120, 32}, kFours{302, 175, 120, 32}, kStars{165, 216, 120, 32}, kMessage{28, 260, 394, 46};
+constexpr Vec2 kMessageBox{18, 256};
 // The column right of the card (title, panel, social buttons, Next) and the row
 // under it (share and menu on their backdrop), from the card's top left.
 constexpr double kColumnX = 455, kColumnWidth = 300;
@@ -130,13 +131,17 @@ void BaseEndScreen::build() {
         t->setPosition(card.x + s.x, card.y + s.y);
         return t;
     };
-    _resultTxt = text(kResult, "resultTxt", StaticKeyEngine::Font00222, 34, 0x0B1226);
-    _scoreTxt = text(kRuns, "scoreTxt", StaticKeyEngine::Font00222, 26, 0xFFFFFF);
-    _ballsTxt = text(kBalls, "ballsTxt", StaticKeyEngine::Font00222, 26, 0xFFFFFF);
-    _sixTxt = text(kSixes, "sixTxt", StaticKeyEngine::Font00222, 26, 0xFFFFFF);
-    _fourTxt = text(kFours, "fourTxt", StaticKeyEngine::Font00222, 26, 0xFFFFFF);
-    _starTxt = text(kStars, "starTxt", StaticKeyEngine::Font00222, 26, 0xFFE08A);
-    _msgTxt = text(kMessage, "msgTxt", StaticKeyEngine::Vera, 18, 0xFFFFFF);
+    _resultTxt = text(kResult, "resultTxt", StaticKeyEngine::Bluefish, 34, 0x0B1226);
+    _scoreTxt = text(kRuns, "scoreTxt", StaticKeyEngine::Bluefish, 26, 0xFFFFFF);
+    _ballsTxt = text(kBalls, "ballsTxt", StaticKeyEngine::Bluefish, 26, 0xFFFFFF);
+    _sixTxt = text(kSixes, "sixTxt", StaticKeyEngine::Bluefish, 26, 0xFFFFFF);
+    _fourTxt = text(kFours, "fourTxt", StaticKeyEngine::Bluefish, 26, 0xFFFFFF);
+    _starTxt = text(kStars, "starTxt", StaticKeyEngine::Bluefish, 26, 0xFFE08A);
+    _msgBox = make<CustomImage>(texture("endscreen/msg_box"));
+    _msgBox->name = "msgBox";
+    _msgBox->setTouchable(false);
+    _msgBox->setPosition(card.x + kMessageBox.x, card.y + kMessageBox.y);
+    _msgTxt = text(kMessage, "msgTxt", StaticKeyEngine::Bluefish, 18, 0xFFFFFF);
     _msgTxt->setVAlign(VAlign::Center);
     _msgTxt->setWordWrap(true);
 
@@ -249,6 +254,7 @@ void BaseEndScreen::refresh() {
     _fourTxt->setText(std::to_string(result_.four));
     _starTxt->setText(std::to_string(result_.totalStar));
     _msgTxt->setText(result_.tournamentMsg);
+    _msgBox->setVisible(!result_.tournamentMsg.empty());
     _star->setVisible(result_.totalStar > 0);
     // A refill while the stars of the last filling fly ends that fly-in, its
     // refresh broadcast included, before the new stars are made.

@@ -89,6 +89,7 @@ private:
 
     CustomQuad* _bgDark = nullptr;
     CustomImage* _bg = nullptr;
+    CustomImage* _msgBox = nullptr;  // shown only when there is a message
     CustomTextField* _resultTxt = nullptr;
     CustomTextField* _scoreTxt = nullptr;
     CustomTextField* _ballsTxt = nullptr;

@@ -184,9 +184,11 @@ void BaseGameScreen::buildControls() {
         b->position(MultiAlign::TOP_RIGHT, dx, 10);
         return b;
     };
-    // Left of the six sign, which stands in the top-right corner.
-    _pauseBtn = toggle("gamescreen/pause_btn0001", "gamescreen/pause_btn0002", "pauseBtn", -76);
-    _muteBtn = toggle("gamescreen/mute_btn0001", "gamescreen/mute_btn0002", "muteBtn", -136);
+    // Left of the fielder's column (its centre 60 + its width left of the
+    // canvas's right edge, from the stands down to the outfield), so that a
+    // fielder placed high never stands behind them.
+    _pauseBtn = toggle("gamescreen/pause_btn0001", "gamescreen/pause_btn0002", "pauseBtn", -206);
+    _muteBtn = toggle("gamescreen/mute_btn0001", "gamescreen/mute_btn0002", "muteBtn", -266);
     nodes_.addMeterAndDial(*this);
 }
 

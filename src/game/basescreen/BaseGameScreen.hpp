@@ -113,7 +113,7 @@ public:
     TimingDial* dial() const { return nodes_.dial; }
     RadialImage* powerFill() const { return nodes_.powerFill; }
     Node* powerMeter() const { return nodes_.powerMeter; }
-    CustomQuad* powerGlow() const { return nodes_.powerGlow; }
+    CustomSprite* powerGlow() const { return nodes_.powerGlow; }
     CustomSprite* reviewPanel() const { return _reviewPanel; }
     CustomButton* reviewButton(const std::string& name) const;
     CustomQuad* darkLayer() const { return _darkBg; }
@@ -268,6 +268,9 @@ private:
     void onMuteChange();
     void swing();
     void starHudVisible(bool v);
+    // The score board and its texts; the result screen's star counter takes
+    // its corner, and the result card shows the same numbers.
+    void scoreBoardVisible(bool v);
 
     // ---- nodes ----
     PitchNodes nodes_;  // the drawn pitch, shared with the training

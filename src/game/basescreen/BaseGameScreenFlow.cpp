@@ -95,6 +95,7 @@ void BaseGameScreen::onHide() {
     darkLayerUnder(_reviewPanel);
     _darkBg->setVisible(false);
     _endScreen->setVisible(false);
+    scoreBoardVisible(true);
     _reviewPanel->setVisible(false);
     _chaseScreen->setVisible(false);
     _career.dropReplies();
@@ -417,9 +418,16 @@ void BaseGameScreen::showEndScreen(const std::string& result) {
     _endScreen->updateData(word, u(_score), u(_ballsCnt), u(_total6s), u(_total4s), _totalStarCollected,
                            _tournamentState, _tournamentMsg);
     starHudVisible(true);
+    scoreBoardVisible(false);
     state_ = MatchState::Result;
     _endScreen->setVisible(true);
     syncNodes();
+}
+
+void BaseGameScreen::scoreBoardVisible(bool v) {
+    for (Node* n : std::initializer_list<Node*>{_scoreBg, _runsTxt, _oversTxt, _targetTxt, _cBatsmanTxt,
+                                                _matchStatusTxt, _teamVsTxt, _team1Img, _team2Img})
+        if (n) n->setVisible(v);
 }
 
 }  // namespace pv::game

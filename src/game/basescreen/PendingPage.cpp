@@ -19,13 +19,13 @@ void PendingPage::build() {
     panel->position(MultiAlign::CENTER_MIDDLE);
     auto* rule = make<CustomQuad>(520, 4, 0xF5B700);
     rule->setPosition(panel->x(), panel->y());
-    addText(*this, title_, panel->x(), panel->y() + 24, 520, 44, 28, 0xFFFFFF, true);
-    addText(*this, message_, panel->x() + 20, panel->y() + 72, 480, 40, 18, 0xB8C7E0, false);
+    addText(*this, title_, panel->x(), panel->y() + 24, 520, 44, 28, 0xFFFFFF, true, StaticKeyEngine::Bluefish);
+    addText(*this, message_, panel->x() + 20, panel->y() + 72, 480, 40, 18, 0xB8C7E0, false, StaticKeyEngine::Bluefish);
     if (auto tex = artTexture("btn")) {
         menuBtn_ = make<CustomButton>(*tex);
         menuBtn_->name = "menuBtn";
         menuBtn_->setWidth(140);
-        menuBtn_->setLabel(std::make_unique<TextField>(140, 40, "MENU", StaticKeyEngine::VeraBMF, 22, 0xFFFFFF));
+        menuBtn_->setLabel(std::make_unique<TextField>(140, 40, "MENU", StaticKeyEngine::BluefishBMF, 24, 0xFFFFFF));
         menuBtn_->setPosition(panel->x() + (520 - 140) / 2.0, panel->y() + 132);
         menuBtn_->addEventListener("triggered", [this](Event&) {
             if (auto* host = hostOf(*this)) host->communicatorEvent(EventName::MENU_PAGE);

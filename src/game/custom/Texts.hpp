@@ -1,19 +1,23 @@
 #pragma once
-// A line of text in the game's main font, for the simple pages.
+// A line of text for the simple pages, in the game's main font unless another is named.
 #include <memory>
 #include <string>
 
 #include "platform/display/Node.hpp"
 
+namespace pv {
+class TextField;
+}
+
 namespace pv::game {
 
 Node* addText(Node& parent, const std::string& text, double x, double y, double w, double h, int size,
-              uint32_t colour, bool bold);
+              uint32_t colour, bool bold, const char* font = nullptr);
 
 // A button's label drawn `raise` units above the centre of the button: the
 // button centres its label's box, so an unseen pad below the text moves the
-// centre. A long text shrinks.
+// centre. A long text shrinks. `made`, when given, receives the text field.
 std::unique_ptr<Node> raisedLabel(const std::string& text, const char* font, int size, double w, double h,
-                                  double raise);
+                                  double raise, TextField** made = nullptr);
 
 }  // namespace pv::game

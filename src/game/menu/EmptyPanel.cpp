@@ -29,7 +29,7 @@ void EmptyPanel::onAddedToStage() {
     title->setTouchable(false);
     title->position(anchor, wide ? 0 : -20, MenuLayout::panelDy - 30);
     titleField_ = title;
-    auto* message = make<CustomTextField>(width - 40, 60, message_, StaticKeyEngine::Vera, 18, 0xC9D6EA);
+    auto* message = make<CustomTextField>(width - 40, 60, message_, StaticKeyEngine::Bluefish, 18, 0xC9D6EA);
     message->setWordWrap(true);
     message->setAutoScale(true);
     message->setTouchable(false);

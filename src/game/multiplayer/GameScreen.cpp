@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/basescreen/BaseEndScreen.hpp"
 #include "game/basescreen/CareerUpdate.hpp"
 #include "game/custom/Art.hpp"
 #include "game/custom/Controls.hpp"
@@ -29,12 +30,14 @@ constexpr uint32_t kYellow = 0xFFCC00;
 constexpr const char* kTilePrefix = "gamescreen/mpScoreBoard/";
 
 // The join panel, in its own units.
-constexpr double kPanelW = 530, kPanelH = 335;
+constexpr double kPanelW = 530, kPanelH = 360;
 // The board picture (340 x 110): picture slot, name, stars and score bands, tiles.
 constexpr Rect kPictureSlot{8, 8, 94, 94};
 constexpr Rect kNameBand{108, 9, 112, 26}, kStarBand{134, 41, 86, 26}, kScoreBand{108, 73, 112, 28};
 constexpr double kTileX = 230, kTileY = 16, kTileSize = 26;
 constexpr double kBoardW = 340, kBoardH = 110, kResultScale = 0.8;
+// The star counter stands at the top on the result screen: the boards stay below it.
+constexpr double kCounterBottom = 46;
 // The two-player need board (260 x 56): runs/wickets left, overs left right.
 constexpr Rect kNeedLeft{12, 9, 112, 38}, kNeedRight{136, 9, 112, 38};
 
@@ -190,14 +193,15 @@ void GameScreen::buildPanel() {
     banner->name = "joinBanner";
     banner->setPosition((kPanelW - banner->width()) / 2, 12);
     const std::string F = StaticKeyEngine::FlorencesansBlack;
-    titleTxt_ = label(*panel_, {15, 16, 500, 36}, F, 26, 0xFFFFFF, "title");
-    recordTxt_ = label(*panel_, {15, 54, 500, 64}, F, 22, 0xFFFFFF, "record");
+    // Under the "1 VS 1" header: the table's name, the record, then the table's terms.
+    titleTxt_ = label(*panel_, {15, 88, 500, 32}, F, 26, 0xFFFFFF, "title");
+    recordTxt_ = label(*panel_, {15, 120, 500, 50}, F, 20, 0xFFFFFF, "record");
     recordTxt_->setIsHtml(true);
-    entryTxt_ = label(*panel_, {40, 132, 225, 30}, F, 22, 0xFFFFFF, "entry", HAlign::Left);
-    prizeTxt_ = label(*panel_, {275, 132, 225, 30}, F, 22, 0xFFFFFF, "prize", HAlign::Left);
-    oversTxt_ = label(*panel_, {40, 166, 225, 30}, F, 22, 0xFFFFFF, "overs", HAlign::Left);
-    playersTxt_ = label(*panel_, {275, 166, 225, 30}, F, 22, 0xFFFFFF, "players", HAlign::Left);
-    statusTxt_ = label(*panel_, {40, 200, 460, 30}, F, 22, 0xFFFFFF, "status", HAlign::Left);
+    entryTxt_ = label(*panel_, {40, 176, 225, 30}, F, 22, 0xFFFFFF, "entry", HAlign::Left);
+    prizeTxt_ = label(*panel_, {275, 176, 225, 30}, F, 22, 0xFFFFFF, "prize", HAlign::Left);
+    oversTxt_ = label(*panel_, {40, 208, 225, 30}, F, 22, 0xFFFFFF, "overs", HAlign::Left);
+    playersTxt_ = label(*panel_, {275, 208, 225, 30}, F, 22, 0xFFFFFF, "players", HAlign::Left);
+    statusTxt_ = label(*panel_, {40, 240, 460, 30}, F, 22, 0xFFFFFF, "status", HAlign::Left);
     auto button = [&](const char* text, const char* name, double x) -> CustomButton* {
         auto t = artTexture("btn");
         if (!t) return nullptr;
@@ -205,7 +209,7 @@ void GameScreen::buildPanel() {
         b->name = name;
         b->setWidth(120);
         b->setLabel(std::make_unique<TextField>(120, 40, text, StaticKeyEngine::VeraBMF, 20, 0xFFFFFF));
-        b->setPosition(x, 272);
+        b->setPosition(x, 304);
         return b;
     };
     exitBtn_ = button("EXIT", "mpExitBtn", 95);
@@ -213,7 +217,7 @@ void GameScreen::buildPanel() {
     leaveBtn_ = button("LEAVE", "mpLeaveBtn", kPanelW - 95 - 120);
     panel_->setVisible(false);
     // The hint also stands alone over the dark layer while the result is awaited.
-    hintTxt_ = label(*this, {panel_->x() + 15, panel_->y() + 236, 500, 28}, F, 18, kYellow, "hint");
+    hintTxt_ = label(*this, {panel_->x() + 15, panel_->y() + 272, 500, 28}, F, 18, kYellow, "hint");
     hintTxt_->setVisible(false);
 }
 
@@ -229,10 +233,20 @@ void GameScreen::placeBoards(bool result) {
     }
     // The right half, the player's above the opponent's, beside the result card.
     const double w = kBoardW * kResultScale, h = kBoardH * kResultScale;
-    const double x = left + width - 10 - w, y = pitchStageHeight() / 2 - h - 30;
+    double x = left + width - 10 - w, y = pitchStageHeight() / 2 - h - 30;
+    // In the result card's right column, over its row of round buttons and
+    // clear of them: centred on the column, ending just above the row.
+    CustomButton* next = endScreen() ? endScreen()->button("nextBtn") : nullptr;
+    CustomButton* like = endScreen() ? endScreen()->button("fbLikeBtn") : nullptr;
+    if (next && like) {
+        const Vec2 mid = globalToLocal(endScreen()->localToGlobal({next->x(), like->y()}));
+        const double rowTop = mid.y - like->height() / 2;
+        x = std::min(mid.x - w / 2, left + width - 4 - w);
+        y = std::max(kCounterBottom, rowTop - 2 - (2 * h + 40));
+    }
     _mySBoard.root->setPosition(x, y);
-    _teamVsTxt->setPosition(x + w / 2 - 45, y + h + 10);
-    _oppSBoard.root->setPosition(x, y + h + 60);
+    _teamVsTxt->setPosition(x + w / 2 - 45, y + h);
+    _oppSBoard.root->setPosition(x, y + h + 40);
 }
 
 void GameScreen::showBoards(bool on) {
@@ -596,6 +610,7 @@ void GameScreen::gameEnd(const json& msg) {
     _totalStarCollected = credited ? chip : 0;
     phase_ = Phase::Result;
     BaseGameScreen::showEndScreen(word);
+    placeBoards(true);  // beside the card now laid out
     // Only now: the counter shows the balance without the prize first, and the
     // result screen's stars bring it up to date.
     if (credited) {

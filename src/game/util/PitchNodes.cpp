@@ -71,12 +71,24 @@ void PitchNodes::addBackground(Node& parent) {
     background->setTouchable(false);
     background->position(MultiAlign::BOTTOM_MIDDLE);
 
-    powerGlow = parent.make<CustomQuad>(pitchStageWidth(), H - 43, 0xFF00FF);
+    // A soft magenta wash rising from the bottom strip, never wider than the
+    // picture under it, so no stripe of it shows past the art.
+    // A soft magenta wash rising from the bottom strip, never wider or higher
+    // than the picture under it, so no stripe of it shows past the art.
+    const double left = std::max(pitchStageLeft(), background->x());
+    const double right = std::min(pitchStageLeft() + pitchStageWidth(), background->x() + background->width());
+    const double top = std::max(0.0, background->y());
+    // Its origin is the bottom edge, where the charge's vertical scale applies.
+    powerGlow = parent.make<CustomSprite>();
     powerGlow->name = "powerGlow";
-    powerGlow->setAlpha(0.2);
     powerGlow->setTouchable(false);
-    powerGlow->setPivot(0, H - 43);
-    powerGlow->setPosition(pitchStageLeft(), H - 43);
+    powerGlow->setPosition(left, H - 43);
+    auto* wash = powerGlow->make<CustomImage>(artTexture("gamescreen/power_glow"));
+    wash->name = "powerGlowWash";
+    wash->setAlpha(0.35);
+    wash->setWidth(std::max(0.0, right - left));
+    wash->setHeight(std::max(0.0, H - 43 - top));
+    wash->setPosition(0, -wash->height());
 }
 
 void PitchNodes::addBottomBars(Node& parent) {

@@ -100,7 +100,7 @@ public:
     CustomQuad* zone(int index) const;
 
     CustomImage* background = nullptr;
-    CustomQuad* powerGlow = nullptr;
+    CustomSprite* powerGlow = nullptr;
     CustomFrameClip* stumpsClip = nullptr;
     CustomQuad* stumpsBox = nullptr;
     CustomFrameClip* fielder = nullptr;

@@ -69,10 +69,24 @@ void TimingDial::rebuild() {
     if (!tex || !tex->gpu() || width_ <= 0 || height_ <= 0) return;
     const Rect frame = tex->region();
     const double gw = tex->gpu()->width(), gh = tex->gpu()->height();
-    for (Vec2 p : needleOutline(needle_, width_, height_)) {
+    // The fill holds the needle drawn pointing straight up: each revealed point
+    // samples the picture turned back by the needle's angle, so the needle turns
+    // with the mask instead of the mask sliding over a fixed picture.
+    const double t = needle_ * kPi / 180, c = std::cos(t), s = std::sin(t);
+    // A fan about the centre: a plain two-triangle rectangle (the needle lying
+    // flat) would be drawn by software renderers as an unturned picture copy.
+    std::vector<Vec2> outline = needleOutline(needle_, width_, height_);
+    if (outline.size() < 3) return;
+    Vec2 centre{0, 0};
+    for (Vec2 p : outline) centre = {centre.x + p.x / outline.size(), centre.y + p.y / outline.size()};
+    outline.insert(outline.begin(), centre);
+    outline.push_back(outline[1]);
+    for (Vec2 p : outline) {
+        const double dx = p.x - kPivotX, dy = p.y - kPivotY;
+        const Vec2 q{kPivotX + dx * c + dy * s, kPivotY - dx * s + dy * c};
         MeshVertex v;
         v.pos = p;
-        v.uv = {(frame.x + p.x / width_ * frame.width) / gw, (frame.y + p.y / height_ * frame.height) / gh};
+        v.uv = {(frame.x + q.x / width_ * frame.width) / gw, (frame.y + q.y / height_ * frame.height) / gh};
         verts.push_back(v);
     }
     for (int i = 1; i + 1 < int(verts.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});

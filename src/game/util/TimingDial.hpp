@@ -1,7 +1,8 @@
 #pragma once
 // The timing dial: "gamescreen/timing_fill" over "gamescreen/timing_bg", seen
 // through a 20 x 80 needle whose pivot (the middle of its bottom edge) stands
-// at (63, 77) of the dial. The needle's rotation follows the incoming ball.
+// at (63, 77) of the dial. The needle's rotation follows the incoming ball;
+// the fill is the needle drawn upright, and it turns with the mask.
 #include <vector>
 
 #include "game/custom/Widgets.hpp"
