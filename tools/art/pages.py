@@ -165,8 +165,9 @@ def endscreen():
                                              ("endscreen/fblike_btn", SKY_LIGHT, NAVY_MID, c.icon_thumb, "LIKE"),
                                              ("endscreen/playRate_btn", GOLD_LIGHT, GOLD_DARK, None, "RATE")):
         s = Svg(64, 80)
-        s.rrect(4, 56, 56, 22, 11, fill=INK, fill_opacity=0.85, stroke=bottom, stroke_width=2)
-        words(s, caption, 32, 72, 10, WHITE, weight=0.24)
+        s.rrect(2, 56, 60, 22, 11, fill=INK, fill_opacity=0.85, stroke=bottom, stroke_width=2)
+        # a six-letter caption a little smaller, so it stays inside its tab
+        words(s, caption, 32, 72, 10 if len(caption) <= 4 else 8, WHITE, weight=0.24)
         c.circle_button(s, 32, 30, 29, top, bottom)
         if icon:
             icon(s, 32, 31, 16)
