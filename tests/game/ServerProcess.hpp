@@ -6,8 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/net/HttpClient.hpp"
 
 namespace pv::test {
 
@@ -59,7 +64,27 @@ public:
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::string gateway() const { return base() + "/qv_amfphp/Amfphp/"; }
 
+    // The test hooks of a stand-in run with --hooks: the next call of `method`
+    // answered as `mode` says ("null", "fault", "late", "drop", "lost"), and
+    // the release of the late answers.
+    bool hookNext(const std::string& method, const std::string& mode) const {
+        return postDebug("/debug/next", nlohmann::json{{"method", method}, {"mode", mode}}.dump());
+    }
+    bool releaseLate() const { return postDebug("/debug/release", ""); }
+
 private:
+    bool postDebug(const std::string& path, const std::string& body) const {
+        std::optional<pv::HttpResponse> got;
+        pv::HttpClient client;
+        client.post(base() + path, std::vector<uint8_t>(body.begin(), body.end()), "application/json",
+                    [&](const pv::HttpResponse& r) { got = r; });
+        for (int i = 0; i < 300 && !got; ++i) {
+            client.wait(10);
+            client.pump();
+        }
+        return got && got->ok;
+    }
+
     pid_t pid_ = -1;
     int port_ = 0;
 };

@@ -203,28 +203,6 @@ protected:
         app->timers().advance(seconds);
         frames(1);
     }
-    bool hook(const std::string& method, const std::string& mode) {
-        std::optional<pv::HttpResponse> got;
-        const std::string body = json{{"method", method}, {"mode", mode}}.dump();
-        pv::HttpClient client;
-        client.post(server_->base() + "/debug/next", std::vector<uint8_t>(body.begin(), body.end()), "application/json",
-                    [&](const pv::HttpResponse& r) { got = r; });
-        for (int i = 0; i < 300 && !got; ++i) {
-            client.wait(10);
-            client.pump();
-        }
-        return got && got->ok;
-    }
-    bool release() {
-        std::optional<pv::HttpResponse> got;
-        pv::HttpClient client;
-        client.post(server_->base() + "/debug/release", {}, "application/json", [&](const pv::HttpResponse& r) { got = r; });
-        for (int i = 0; i < 300 && !got; ++i) {
-            client.wait(10);
-            client.pump();
-        }
-        return got && got->ok;
-    }
 
     std::unique_ptr<pv::test::ServerProcess> server_;
 };
@@ -307,7 +285,7 @@ TEST_F(CareerBoard, AnotherAccountsReplyIsNeverApplied) {
     startSignedIn();
     tap("careerBtn");
     ASSERT_TRUE(drawn());
-    ASSERT_TRUE(hook("pitchvale.getUserRank", "late"));
+    ASSERT_TRUE(server_->hookNext("pitchvale.getUserRank", "late"));
     skip(31);
     tap("liveBtn");
     tap("careerBtn");  // asks for "77"; the answer waits
@@ -318,7 +296,7 @@ TEST_F(CareerBoard, AnotherAccountsReplyIsNeverApplied) {
     ASSERT_TRUE(until([&] { return !board()->covered(); }));
     EXPECT_EQ(board()->rankText(), "Your Rank: 2");
     const uint32_t stars = UserData::key.AVAILABLE_STARS;
-    ASSERT_TRUE(release());
+    ASSERT_TRUE(server_->releaseLate());
     runFor(2);
     EXPECT_EQ(UserData::key.AVAILABLE_STARS, stars) << "the late reply for 77 is not held";
     EXPECT_EQ(board()->rankText(), "Your Rank: 2");
@@ -333,7 +311,7 @@ TEST_F(CareerBoard, ASpinCreditsItsPrizeOnceAfterTheServersReply) {
     ASSERT_TRUE(drawn());
     const uint32_t prize = board()->spinPrize();
     ASSERT_TRUE(isSpinPrize(prize));
-    ASSERT_TRUE(hook("pitchvale.updateDailySpin", "late"));
+    ASSERT_TRUE(server_->hookNext("pitchvale.updateDailySpin", "late"));
 
     tap(board()->spinButton());
     SpinGame* spin = board()->spinGame();
@@ -356,7 +334,7 @@ TEST_F(CareerBoard, ASpinCreditsItsPrizeOnceAfterTheServersReply) {
     EXPECT_EQ(UserData::key.AVAILABLE_STARS, 120u);
     EXPECT_FALSE(board()->spinButton()->enabled()) << "no second spin on the same reply";
 
-    ASSERT_TRUE(release());
+    ASSERT_TRUE(server_->releaseLate());
     ASSERT_TRUE(until([&] { return UserData::key.AVAILABLE_STARS == 120 + prize; }));
     // The forced read brings the server's record: the spin is taken, the countdown runs.
     ASSERT_TRUE(until([&] { return board()->countdownRunning(); }));
@@ -379,7 +357,7 @@ TEST_F(CareerBoard, AFailedSpinCreditsNothing) {
     startSignedIn();
     tap("careerBtn");
     ASSERT_TRUE(drawn());
-    ASSERT_TRUE(hook("pitchvale.updateDailySpin", "fault"));
+    ASSERT_TRUE(server_->hookNext("pitchvale.updateDailySpin", "fault"));
     tap(board()->spinButton());
     SpinGame* spin = board()->spinGame();
     ASSERT_NE(spin, nullptr);

@@ -156,18 +156,6 @@ protected:
         tap("careerBtn");
         tap("liveBtn");
     }
-    bool hook(const std::string& method, const std::string& mode) {
-        std::optional<pv::HttpResponse> got;
-        const std::string body = json{{"method", method}, {"mode", mode}}.dump();
-        pv::HttpClient client;
-        client.post(server_->base() + "/debug/next", std::vector<uint8_t>(body.begin(), body.end()), "application/json",
-                    [&](const pv::HttpResponse& r) { got = r; });
-        for (int i = 0; i < 300 && !got; ++i) {
-            client.wait(10);
-            client.pump();
-        }
-        return got && got->ok;
-    }
     static std::string flagOf(const CustomImage* img) { return img->texture().name(); }
     const LiveMatches::Card& card(size_t i) {
         const LiveMatches::Card* c = list()->card(i);
@@ -311,7 +299,7 @@ TEST_F(LiveTab, ResultsShowInReverseAndCommentaryMergesById) {
 
 TEST_F(LiveTab, AFailedListKeepsTheWarningAndIsAskedForAtTheNextShowing) {
     run();
-    ASSERT_TRUE(hook("pitchvale.getLive", "fault"));
+    ASSERT_TRUE(server_->hookNext("pitchvale.getLive", "fault"));
     tap("liveBtn");
     frames(30);
     EXPECT_TRUE(list()->warningShown());
@@ -539,7 +527,9 @@ TEST_P(LiveInningsEnd, BonusOnlyForBeatingTheBestSignedInAndNoReportWithoutRuns)
     EXPECT_EQ(r.args[0].asNumber(), 101);
     EXPECT_EQ(r.args[1].asString(), "B");
     EXPECT_EQ(r.args[2].asNumber(), c.runs);
-    if (c.signedIn) EXPECT_EQ(r.args[3].asString(), "77");
+    if (c.signedIn) {
+        EXPECT_EQ(r.args[3].asString(), "77");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
