@@ -15,23 +15,11 @@
 #include <optional>
 #include <string>
 
+#include "../common/StandInMain.hpp"
 #include "Gateway.hpp"
 #include "Seed.hpp"
 
 namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-void requestStop(int) { stopRequested = 1; }
-
-std::optional<long long> parseNumber(const std::string& s) {
-    try {
-        size_t used = 0;
-        long long v = std::stoll(s, &used);
-        if (used == s.size()) return v;
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
-}
 
 int usage() {
     std::cerr << "usage: pitchvale-gameserver [--port N] [--db FILE] [--now SECONDS] [--hooks]\n";
@@ -54,13 +42,13 @@ int main(int argc, char** argv) {
         if (i + 1 >= argc) return usage();
         std::string value = argv[++i];
         if (arg == "--port") {
-            auto n = parseNumber(value);
+            auto n = standin::parseNumber(value);
             if (!n || *n < 0 || *n > 65535) return usage();
             port = *n;
         } else if (arg == "--db") {
             dbPath = value;
         } else if (arg == "--now") {
-            fixedNow = parseNumber(value);
+            fixedNow = standin::parseNumber(value);
             if (!fixedNow) return usage();
         } else {
             return usage();
@@ -83,9 +71,8 @@ int main(int argc, char** argv) {
         std::printf("pitchvale-gameserver listening on http://127.0.0.1:%u%s\n", server.port(), gameserver::kGatewayPath);
         std::fflush(stdout);
 
-        std::signal(SIGINT, requestStop);
-        std::signal(SIGTERM, requestStop);
-        while (!stopRequested) server.poll(200);
+        standin::stopOnSignals();
+        while (!standin::stopRequested) server.poll(200);
     } catch (const std::exception& e) {
         std::cerr << "pitchvale-gameserver: " << e.what() << "\n";
         return 1;

@@ -16,22 +16,10 @@
 #include <optional>
 #include <string>
 
+#include "../common/StandInMain.hpp"
 #include "Server.hpp"
 
 namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-void requestStop(int) { stopRequested = 1; }
-
-std::optional<long long> parseNumber(const std::string& s) {
-    try {
-        size_t used = 0;
-        long long v = std::stoll(s, &used);
-        if (used == s.size()) return v;
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
-}
 
 int usage() {
     std::cerr << "usage: pitchvale-mpserver [--port N] [--db FILE] [--seed N]\n";
@@ -49,13 +37,13 @@ int main(int argc, char** argv) {
         if (i + 1 >= argc) return usage();
         std::string value = argv[++i];
         if (arg == "--port") {
-            auto n = parseNumber(value);
+            auto n = standin::parseNumber(value);
             if (!n || *n < 0 || *n > 65535) return usage();
             port = *n;
         } else if (arg == "--db") {
             dbPath = value;
         } else if (arg == "--seed") {
-            auto n = parseNumber(value);
+            auto n = standin::parseNumber(value);
             if (!n) return usage();
             seed = *n;
         } else {
@@ -75,10 +63,9 @@ int main(int argc, char** argv) {
         }
         std::printf("pitchvale-mpserver listening on 127.0.0.1:%u zone %s\n", server.port(), mpserver::kZone);
         std::fflush(stdout);
-        std::signal(SIGINT, requestStop);
-        std::signal(SIGTERM, requestStop);
+        standin::stopOnSignals();
         std::signal(SIGPIPE, SIG_IGN);
-        while (!stopRequested) server.poll(200);
+        while (!standin::stopRequested) server.poll(200);
     } catch (const std::exception& e) {
         std::cerr << "pitchvale-mpserver: " << e.what() << "\n";
         return 1;
