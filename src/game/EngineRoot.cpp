@@ -105,7 +105,9 @@ void EngineRoot::loadAssetManager() {
                       "gamescreen/start/", "gamescreen/stick/"};
     // What the menu does not show loads behind it, or when a screen first asks.
     o.laterPrefixes = {"batsman/", "chase/",  "endscreen/", "gamescreen/", "kro_teams/", "level/",
-                       "live/",    "national_teams/", "selection/", "spingame/", "splash/"};
+                       "live/",    "national_teams/", "selection/", "spingame/"};
+    // The splash screen loads its own pictures before the store exists.
+    o.skipPrefixes = {"splash/"};
     assets_ = std::make_unique<AssetStore>(app_.renderer(), o);
     StaticKeyEngine::key.MAIN_ASSETMANAGER = assets_.get();
     app_.setAssetStore(assets_.get());

@@ -1,4 +1,7 @@
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <fstream>
 #include <string>
 
@@ -10,6 +13,13 @@
 #include "platform/runtime/DemoScene.hpp"
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Pictures are rasterised on worker threads and freed on the main thread once
+    // they are textures. With an arena per thread, glibc keeps each worker's
+    // freed pictures as its own spare memory (about 10 MB); with one arena the
+    // main thread's textures reuse it.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     std::string error;
     // Each flag with what it does, as --help lists it.
     auto options = pv::Options::parse(

@@ -161,6 +161,29 @@ TEST_F(Sound, AStaleChannelNeverTouchesTheSoundThatReusedIt) {
     m.stop(b);
 }
 
+TEST_F(Sound, MusicStreamsFromItsFileAndAnOldHandleLetsTheNewOneBe) {
+    Mixer& m = snd().mixer();
+    snd().playBgSnd("bg", 0.5, Mixer::kLoopForever);
+    const SoundChannel first = snd().backgroundChannel();
+    ASSERT_TRUE(m.playing(first));
+    EXPECT_EQ(m.loadedSounds(), 0u);  // nothing decoded whole
+    snd().playBgSnd("bg", 0.25, Mixer::kLoopForever);  // the same file again, from its start
+    const SoundChannel second = snd().backgroundChannel();
+    EXPECT_FALSE(m.current(first));
+    m.setVolume(first, 0);
+    m.stop(first);
+    EXPECT_TRUE(m.playing(second));
+    EXPECT_EQ(m.volume(second), 0.25);
+    // An effect's handle never reaches the stream, nor the stream's an effect.
+    snd().playTempSnd("hit", 0.5);
+    m.stop(snd().effectChannel());
+    EXPECT_TRUE(m.playing(second));
+    // An unreadable stream leaves no music playing and no live handle.
+    EXPECT_TRUE(m.playStream(std::filesystem::path(PV_SOURCE_ASSETS) / "no-such.wav", 0.5, 0).empty());
+    EXPECT_FALSE(m.current(second));
+    EXPECT_FALSE(m.playing(second));
+}
+
 TEST(SoundWithoutAssets, PlaysNothing) {
     StaticKeyEngine::resetForTests();
     SoundManager::key.playTempSnd("hit");

@@ -2,9 +2,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "Headless.hpp"
 #include "platform/display/AssetStore.hpp"
@@ -222,6 +224,34 @@ TEST(AssetStore, ASecondStartDecodesTheCacheWithTheSamePixels) {
     other.enqueue(f.assets);
     other.loadAll();
     EXPECT_LE(other.cacheHits(), 3u);
+}
+
+TEST(AssetStore, EntriesOfAnotherVersionAreSweptOutOfTheCache) {
+    auto app = pv::test::headlessApp(200, 200);
+    PictureFolder f;
+    fs::create_directories(f.cache);
+    const fs::path old = f.cache / "00000000000000aa.pic";
+    {
+        std::ofstream out(old, std::ios::binary);
+        const char head[12] = {'P', 'V', 'P', 'I', 'C', 'T', '\0', '\1', 1, 0, 0, 0};
+        out.write(head, sizeof head);
+        out << std::string(200, 'x');
+    }
+    std::ofstream(f.cache / "notes.txt") << "not the store's";
+    {
+        AssetStore store(app->renderer(), f.options());
+        store.enqueue(f.assets);
+        store.loadAll();
+        // A worker tidies the folder once every picture is taken.
+        for (int i = 0; i < 1000 && fs::exists(old); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(f.cache / "notes.txt"));
+    EXPECT_EQ(f.entries().size(), 4u);  // three pictures and the foreign file
+    AssetStore again(app->renderer(), f.options());
+    again.enqueue(f.assets);
+    again.loadAll();
+    EXPECT_EQ(again.cacheHits(), 6u);
 }
 
 struct DamageCase {

@@ -9,7 +9,7 @@ SoundManager SoundManager::key;
 
 SoundManager::~SoundManager() { release(); }
 
-SoundChannel SoundManager::play(const std::string& sound, double volume, int repeat) {
+SoundChannel SoundManager::play(const std::string& sound, double volume, int repeat, bool stream) {
     const AssetStore* assets = StaticKeyEngine::key.MAIN_ASSETMANAGER;
     if (!assets) return {};
     auto file = assets->getSound(sound);
@@ -20,18 +20,19 @@ SoundChannel SoundManager::play(const std::string& sound, double volume, int rep
         openFailed_ = true;
         return {};
     }
-    return mixer_.play(*file, volume, repeat);
+    return stream ? mixer_.playStream(*file, volume, repeat) : mixer_.play(*file, volume, repeat);
 }
 
 void SoundManager::playTempSnd(const std::string& sound, double volume, int repeat) {
     if (StaticKeyEngine::key.IS_MUTE) return;
-    effect_ = play(sound, volume, repeat);
+    effect_ = play(sound, volume, repeat, false);
 }
 
 void SoundManager::playBgSnd(const std::string& sound, double volume, int repeat) {
     mixer_.stop(background_);
     bgVolume_ = volume;
-    background_ = play(sound, StaticKeyEngine::key.IS_MUTE ? 0 : volume, repeat);
+    // Music is long: it streams from its file instead of being held decoded.
+    background_ = play(sound, StaticKeyEngine::key.IS_MUTE ? 0 : volume, repeat, true);
 }
 
 void SoundManager::stopBgSnd() { mixer_.stop(background_); }

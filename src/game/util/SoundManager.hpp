@@ -41,7 +41,7 @@ public:
     void release();
 
 private:
-    SoundChannel play(const std::string& sound, double volume, int repeat);
+    SoundChannel play(const std::string& sound, double volume, int repeat, bool stream);
 
     Mixer mixer_;
     bool openFailed_ = false;

@@ -18,6 +18,7 @@ int toMixVolume(double v) {
 }  // namespace
 
 void Mixer::ChunkFree::operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+void Mixer::MusicFree::operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
 
 Mixer::~Mixer() { close(); }
 
@@ -41,7 +42,10 @@ bool Mixer::open() {
 void Mixer::close() {
     if (!open_) return;
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
     chunks_.clear();  // only once nothing plays them
+    stream_.reset();
+    streamSerial_ = 0;
     Mix_CloseAudio();
     if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     ownsSubsystem_ = false;
@@ -85,24 +89,52 @@ SoundChannel Mixer::play(const std::filesystem::path& file, double volume, int r
     return {ch, nextSerial_++};
 }
 
+SoundChannel Mixer::playStream(const std::filesystem::path& file, double volume, int repeats) {
+    if (!open_) return {};
+    Mix_HaltMusic();
+    stream_.reset();  // a new file, or the same one from its start
+    streamSerial_ = nextSerial_++;  // the old handle is stale from here on, whatever happens next
+    Mix_Music* m = Mix_LoadMUS(file.string().c_str());
+    if (!m) {
+        SDL_Log("sound %s: %s", file.string().c_str(), Mix_GetError());
+        return {};
+    }
+    stream_.reset(m);
+    Mix_VolumeMusic(toMixVolume(volume));
+    // Music counts plays, not repeats (0 and 1 both play once).
+    const int plays = repeats >= kLoopForever ? -1 : std::min(std::max(0, repeats), kLoopForever - 1) + 1;
+    if (Mix_PlayMusic(m, plays) < 0) return {};
+    return {kStreamChannel, streamSerial_};
+}
+
 bool Mixer::current(const SoundChannel& ch) const {
-    return open_ && ch.index >= 0 && static_cast<size_t>(ch.index) < serials_.size() &&
+    if (!open_) return false;
+    if (ch.index == kStreamChannel) return stream_ && ch.serial == streamSerial_;
+    return ch.index >= 0 && static_cast<size_t>(ch.index) < serials_.size() &&
            serials_[static_cast<size_t>(ch.index)] == ch.serial;
 }
 
 void Mixer::setVolume(const SoundChannel& ch, double volume) {
-    if (current(ch)) Mix_Volume(ch.index, toMixVolume(volume));
+    if (!current(ch)) return;
+    if (ch.index == kStreamChannel) Mix_VolumeMusic(toMixVolume(volume));
+    else Mix_Volume(ch.index, toMixVolume(volume));
 }
 
 void Mixer::stop(const SoundChannel& ch) {
-    if (current(ch)) Mix_HaltChannel(ch.index);
+    if (!current(ch)) return;
+    if (ch.index == kStreamChannel) Mix_HaltMusic();
+    else Mix_HaltChannel(ch.index);
 }
 
-bool Mixer::playing(const SoundChannel& ch) const { return current(ch) && Mix_Playing(ch.index); }
+bool Mixer::playing(const SoundChannel& ch) const {
+    if (!current(ch)) return false;
+    return ch.index == kStreamChannel ? Mix_PlayingMusic() != 0 : Mix_Playing(ch.index) != 0;
+}
 
 std::optional<double> Mixer::volume(const SoundChannel& ch) const {
     if (!current(ch)) return std::nullopt;
-    return static_cast<double>(Mix_Volume(ch.index, -1)) / MIX_MAX_VOLUME;
+    const int v = ch.index == kStreamChannel ? Mix_VolumeMusic(-1) : Mix_Volume(ch.index, -1);
+    return static_cast<double>(v) / MIX_MAX_VOLUME;
 }
 
 }  // namespace pv

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -23,7 +24,7 @@ namespace {
 constexpr size_t kMaxWaitingSurfaces = 48;
 
 // Version of the cache entries; bump when what is stored or how it is made changes.
-constexpr uint32_t kCacheVersion = 1;
+constexpr uint32_t kCacheVersion = 2;
 constexpr char kCacheMagic[8] = {'P', 'V', 'P', 'I', 'C', 'T', '\0', '\1'};
 
 uint64_t fnv1a(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
@@ -75,45 +76,27 @@ std::optional<std::pair<double, double>> svgSize(const std::string& text) {
     return std::make_pair(*w, *h);
 }
 
-// An RWops writing into a growing string (PNG encoding into memory).
-SDL_RWops* stringWriter(std::string* out) {
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return nullptr;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = out;
-    rw->size = [](SDL_RWops* c) -> Sint64 { return static_cast<std::string*>(c->hidden.unknown.data1)->size(); };
-    rw->seek = [](SDL_RWops* c, Sint64, int whence) -> Sint64 {
-        auto* s = static_cast<std::string*>(c->hidden.unknown.data1);
-        return whence == RW_SEEK_END || whence == RW_SEEK_CUR ? static_cast<Sint64>(s->size()) : -1;
-    };
-    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t n) -> size_t {
-        static_cast<std::string*>(c->hidden.unknown.data1)->append(static_cast<const char*>(p), size * n);
-        return n;
-    };
-    rw->close = [](SDL_RWops* c) -> int {
-        SDL_FreeRW(c);
-        return 0;
-    };
-    return rw;
-}
-
 struct CacheHeader {
     char magic[8];
     uint32_t version;
     uint32_t unitW, unitH;        // the picture's size in its units
     uint32_t fullW, fullH;        // the rasterised picture, before trimming, in pixels
     uint32_t innerX, innerY;      // where the kept pixels lie in it
-    uint32_t pngSize;
+    uint32_t keptW, keptH;        // the kept pixels
+    uint32_t dataSize;            // of the deflated ARGB rows that follow
     uint64_t key;
-    uint64_t sum;                 // of this header (with sum 0) and the PNG
+    uint64_t sum;                 // of this header (with sum 0) and the data
 };
-static_assert(sizeof(CacheHeader) == 56, "no padding in the cache header");
+static_assert(sizeof(CacheHeader) == 64, "no padding in the cache header");
 
-uint64_t entrySum(CacheHeader h, const char* png, size_t size) {
+uint64_t entrySum(CacheHeader h, const char* data, size_t size) {
     h.sum = 0;
-    return fnv1a(png, size, fnv1a(&h, sizeof h));
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size)));
+    return fnv1a(&crc, sizeof crc, fnv1a(&h, sizeof h));
 }
+
+// The largest picture an entry may claim (a damaged size must not ask for gigabytes).
+constexpr uint64_t kMaxCachedPixels = uint64_t(1) << 26;
 
 }  // namespace
 
@@ -263,22 +246,34 @@ bool AssetStore::Job::readCache(const fs::path& entry, uint64_t key) {
     CacheHeader h;
     std::memcpy(&h, data->data(), sizeof h);
     if (std::memcmp(h.magic, kCacheMagic, sizeof kCacheMagic) != 0 || h.version != kCacheVersion || h.key != key ||
-        h.pngSize != data->size() - sizeof h || h.unitW == 0 || h.unitH == 0 || h.fullW == 0 || h.fullH == 0 ||
-        h.fullW > 65536 || h.fullH > 65536)
+        h.dataSize != data->size() - sizeof h || h.unitW == 0 || h.unitH == 0 || h.keptW == 0 || h.keptH == 0 ||
+        uint64_t(h.innerX) + h.keptW > h.fullW || uint64_t(h.innerY) + h.keptH > h.fullH ||
+        uint64_t(h.fullW) * h.fullH > kMaxCachedPixels)
         return false;
-    const char* png = data->data() + sizeof h;
-    if (entrySum(h, png, h.pngSize) != h.sum) return false;
-    SDL_RWops* rw = SDL_RWFromConstMem(png, static_cast<int>(h.pngSize));
-    SDL_Surface* s = rw ? IMG_LoadPNG_RW(rw) : nullptr;
-    if (rw) SDL_RWclose(rw);
+    const char* packed = data->data() + sizeof h;
+    if (entrySum(h, packed, h.dataSize) != h.sum) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(h.keptW), static_cast<int>(h.keptH), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
     if (!s) return false;
-    SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (argb != s) SDL_FreeSurface(s);
-    if (!argb || uint64_t(h.innerX) + argb->w > h.fullW || uint64_t(h.innerY) + argb->h > h.fullH) {
-        if (argb) SDL_FreeSurface(argb);
+    // Rows are stored without padding; a surface with a wider pitch is filled row by row.
+    const size_t row = size_t(h.keptW) * 4;
+    std::string rows;
+    Bytef* out = static_cast<Bytef*>(s->pixels);
+    if (static_cast<size_t>(s->pitch) != row) {
+        rows.resize(row * h.keptH);
+        out = reinterpret_cast<Bytef*>(rows.data());
+    }
+    uLongf size = static_cast<uLongf>(row * h.keptH);
+    const bool whole = uncompress(out, &size, reinterpret_cast<const Bytef*>(packed), h.dataSize) == Z_OK &&
+                       size == row * h.keptH;
+    if (!whole) {
+        SDL_FreeSurface(s);
         return false;
     }
-    surface = argb;
+    if (!rows.empty())
+        for (uint32_t y = 0; y < h.keptH; ++y)
+            std::memcpy(static_cast<uint8_t*>(s->pixels) + size_t(y) * s->pitch, rows.data() + y * row, row);
+    surface = s;
     unitW = h.unitW;
     unitH = h.unitH;
     fullW = static_cast<int>(h.fullW);
@@ -289,9 +284,22 @@ bool AssetStore::Job::readCache(const fs::path& entry, uint64_t key) {
 }
 
 void AssetStore::Job::writeCache(const fs::path& entry, uint64_t key) const {
-    std::string png;
-    SDL_RWops* rw = stringWriter(&png);
-    if (!rw || IMG_SavePNG_RW(surface, rw, 1) != 0) return;
+    // The pixels as they are, deflated at the fastest level: far quicker to
+    // make and to read back than a PNG, and the data folder barely notices.
+    const size_t row = size_t(surface->w) * 4;
+    std::string rows;
+    const Bytef* in = static_cast<const Bytef*>(surface->pixels);
+    if (static_cast<size_t>(surface->pitch) != row) {
+        rows.resize(row * surface->h);
+        for (int y = 0; y < surface->h; ++y)
+            std::memcpy(rows.data() + y * row, static_cast<const uint8_t*>(surface->pixels) + size_t(y) * surface->pitch, row);
+        in = reinterpret_cast<const Bytef*>(rows.data());
+    }
+    const uLong rawSize = static_cast<uLong>(row * surface->h);
+    std::string packed(compressBound(rawSize), '\0');
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, in, rawSize, Z_BEST_SPEED) != Z_OK) return;
+    packed.resize(packedSize);
     CacheHeader h{};
     std::memcpy(h.magic, kCacheMagic, sizeof kCacheMagic);
     h.version = kCacheVersion;
@@ -301,9 +309,11 @@ void AssetStore::Job::writeCache(const fs::path& entry, uint64_t key) const {
     h.fullH = static_cast<uint32_t>(fullH);
     h.innerX = static_cast<uint32_t>(innerX);
     h.innerY = static_cast<uint32_t>(innerY);
-    h.pngSize = static_cast<uint32_t>(png.size());
+    h.keptW = static_cast<uint32_t>(surface->w);
+    h.keptH = static_cast<uint32_t>(surface->h);
+    h.dataSize = static_cast<uint32_t>(packed.size());
     h.key = key;
-    h.sum = entrySum(h, png.data(), png.size());
+    h.sum = entrySum(h, packed.data(), packed.size());
     // Written beside it and renamed into place, so a reader never sees half an entry.
     std::error_code ec;
     fs::path tmp = entry;
@@ -311,7 +321,7 @@ void AssetStore::Job::writeCache(const fs::path& entry, uint64_t key) const {
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(&h), sizeof h);
-        out.write(png.data(), static_cast<std::streamsize>(png.size()));
+        out.write(packed.data(), static_cast<std::streamsize>(packed.size()));
         if (!out) {
             out.close();
             fs::remove(tmp, ec);
@@ -358,7 +368,11 @@ void AssetStore::enqueue(const fs::path& folder) {
         std::string name = rel.parent_path().generic_string();
         if (!name.empty()) name += "/";
         name += rel.stem().string();
-        found.push_back({it->path(), name});
+        if (startsWithAny(name, opt_.skipPrefixes)) continue;
+        Queued q;
+        q.file = it->path();
+        q.name = std::move(name);
+        found.push_back(std::move(q));
     }
     for (auto& q : found) q.later = startsWithAny(q.name, opt_.laterPrefixes);
     std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.name < b.name; });
@@ -411,9 +425,18 @@ void AssetStore::workerJobs() {
     for (;;) {
         changed_.wait(lock, [this] {
             while (nextJob_ < jobs_.size() && jobs_[nextJob_]->state != 0) ++nextJob_;
-            return stop_ || (nextJob_ < jobs_.size() && waitingSurfaces_ < kMaxWaitingSurfaces);
+            const bool idle = nextJob_ >= jobs_.size();
+            return stop_ || (!idle && waitingSurfaces_ < kMaxWaitingSurfaces) || (idle && !swept_);
         });
         if (stop_) return;
+        if (nextJob_ >= jobs_.size()) {
+            // Every picture is taken: one worker tidies the cache folder.
+            swept_ = true;
+            lock.unlock();
+            if (opt_.cacheDir) sweepCache(*opt_.cacheDir);
+            lock.lock();
+            continue;
+        }
         std::shared_ptr<Job> job = jobs_[nextJob_++];
         job->state = 1;
         ++waitingSurfaces_;
@@ -422,6 +445,34 @@ void AssetStore::workerJobs() {
         lock.lock();
         job->state = 2;
         changed_.notify_all();
+    }
+}
+
+void AssetStore::sweepCache(const fs::path& dir) {
+    // Entries another version of the game wrote are never read again (their
+    // keys differ), and half-written ones left by a run that died are of no use.
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        const std::string file = p.filename().string();
+        std::error_code fe;
+        if (file.find(".pic.tmp") != std::string::npos) {
+            // Another run may be writing it right now; only old ones go.
+            auto t = fs::last_write_time(p, fe);
+            if (!fe && now - t > std::chrono::hours(1)) fs::remove(p, fe);
+            continue;
+        }
+        if (p.extension() != ".pic") continue;
+        char head[12] = {};
+        {
+            std::ifstream in(p, std::ios::binary);
+            in.read(head, sizeof head);
+            if (in.gcount() != static_cast<std::streamsize>(sizeof head)) continue;  // damaged: mended when read
+        }
+        uint32_t version = 0;
+        std::memcpy(&version, head + 8, sizeof version);
+        if (std::memcmp(head, kCacheMagic, sizeof kCacheMagic) == 0 && version != kCacheVersion) fs::remove(p, fe);
     }
 }
 

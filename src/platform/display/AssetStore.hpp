@@ -44,6 +44,8 @@ public:
         // not count in the progress: loading is complete without them, and they
         // go on loading behind it (or at once when asked for).
         std::vector<std::string> laterPrefixes;
+        // Files whose names start with one of these are not the store's (others load them).
+        std::vector<std::string> skipPrefixes;
     };
 
     AssetStore(SDL_Renderer* renderer, Options options);
@@ -106,6 +108,7 @@ private:
     void startWorkers();
     void workerLoop();
     void workerJobs();
+    static void sweepCache(const std::filesystem::path& dir);
     void finish(size_t index) const;  // main thread: waits for or does the work, makes the texture
     // A picture not made yet: a texture that makes it when first drawn, when
     // its size is known without rasterising; else it is made at once.
@@ -148,6 +151,7 @@ private:
     size_t nextJob_ = 0;
     mutable size_t waitingSurfaces_ = 0;
     bool stop_ = false;
+    bool swept_ = false;
 };
 
 }  // namespace pv

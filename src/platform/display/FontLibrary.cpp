@@ -4,7 +4,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 #include "platform/display/AssetStore.hpp"
@@ -78,26 +77,6 @@ std::optional<fs::path> FontLibrary::fileOf(const std::string& name, bool bold, 
     return regular;
 }
 
-std::shared_ptr<const std::vector<char>> FontLibrary::bytesOf(const fs::path& file) {
-    if (auto it = bytes_.find(file); it != bytes_.end()) return it->second;
-    if (unreadable_.count(file)) return nullptr;
-    std::error_code ec;
-    auto size = fs::file_size(file, ec);
-    std::shared_ptr<std::vector<char>> data;
-    if (!ec && size > 0 && size <= kMaxFontFileBytes) {
-        std::ifstream in(file, std::ios::binary);
-        data = std::make_shared<std::vector<char>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) data.reset();
-    }
-    if (!data || data->empty()) {
-        SDL_Log("fonts: cannot read %s", file.c_str());
-        unreadable_.insert(file);
-        return nullptr;
-    }
-    bytes_[file] = data;
-    return data;
-}
-
 std::shared_ptr<TTF_Font> FontLibrary::outline(const std::string& name, int pixelSize, bool bold) {
     if (!ttfReady_ || name.empty()) return nullptr;
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
@@ -109,20 +88,21 @@ std::shared_ptr<TTF_Font> FontLibrary::outline(const std::string& name, int pixe
     bool synthetic = false;
     auto file = fileOf(name, bold, synthetic);
     if (!file) return nullptr;
-    auto bytes = bytesOf(*file);
-    if (!bytes) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    if (unreadable_.count(*file)) return nullptr;
+    // The font reads its file as glyphs are needed, so only the tables in use
+    // are ever in memory (a whole font file is most of a megabyte).
+    std::error_code ec;
+    const auto size = fs::file_size(*file, ec);
+    SDL_RWops* rw = !ec && size > 0 && size <= kMaxFontFileBytes ? SDL_RWFromFile(file->string().c_str(), "rb") : nullptr;
     TTF_Font* raw = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (!raw) {
-        SDL_Log("fonts: %s is not a usable font: %s", file->c_str(), TTF_GetError());
+        SDL_Log("fonts: %s is not a usable font: %s", file->c_str(), rw ? TTF_GetError() : "cannot read it");
         unreadable_.insert(*file);
-        bytes_.erase(*file);
         return nullptr;
     }
     if (synthetic) TTF_SetFontStyle(raw, TTF_STYLE_BOLD);
     ++fontsOpened_;
-    // The font reads its file's bytes for as long as it is open.
-    std::shared_ptr<TTF_Font> font(raw, [bytes](TTF_Font* f) { TTF_CloseFont(f); });
+    std::shared_ptr<TTF_Font> font(raw, [](TTF_Font* f) { TTF_CloseFont(f); });
     if (cache_.size() >= kMaxOpenFonts) {
         auto oldest = std::min_element(cache_.begin(), cache_.end(),
                                        [](auto& a, auto& b) { return a.second.lastUse < b.second.lastUse; });

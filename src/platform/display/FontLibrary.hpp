@@ -66,13 +66,11 @@ public:
 
 private:
     std::optional<std::filesystem::path> fileOf(const std::string& name, bool bold, bool& synthetic);
-    std::shared_ptr<const std::vector<char>> bytesOf(const std::filesystem::path& file);
 
     const AssetStore* assets_;
     bool ttfReady_ = false;
     double pixelScale_ = 1;
     std::map<std::string, std::filesystem::path> files_;
-    std::map<std::filesystem::path, std::shared_ptr<const std::vector<char>>> bytes_;
     std::set<std::filesystem::path> unreadable_;
     struct Cached {
         std::shared_ptr<TTF_Font> font;
