@@ -103,9 +103,11 @@ void EngineRoot::loadAssetManager() {
     o.trimPrefixes = {"batsman/",          "gamescreen/catch/", "gamescreen/century/",
                       "gamescreen/hint/",  "gamescreen/out/",   "gamescreen/score_board_animation/",
                       "gamescreen/start/", "gamescreen/stick/"};
-    // What the menu does not show loads behind it, or when a screen first asks.
-    o.laterPrefixes = {"batsman/", "chase/",  "endscreen/", "gamescreen/", "kro_teams/", "level/",
-                       "live/",    "national_teams/", "selection/", "spingame/"};
+    // What the menu does not show loads behind it (every match needs it), or
+    // when a screen first draws it (the modes' pages, the live list, the
+    // wheel: many runs never open them).
+    o.laterPrefixes = {"batsman/", "chase/", "endscreen/", "gamescreen/"};
+    o.onDemandPrefixes = {"kro_teams/", "level/", "live/", "national_teams/", "selection/", "spingame/"};
     // The splash screen loads its own pictures before the store exists.
     o.skipPrefixes = {"splash/"};
     assets_ = std::make_unique<AssetStore>(app_.renderer(), o);

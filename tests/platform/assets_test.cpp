@@ -343,6 +343,40 @@ TEST(AssetStore, LaterFilesLoadBehindCompletionOrWhenFirstDrawn) {
     EXPECT_TRUE(store.missing().empty());
 }
 
+// Pictures made on demand cost nothing until a screen draws them; the rest of
+// their folder (a sound) is known as usual.
+TEST(AssetStore, OnDemandPicturesAreMadeOnlyWhenFirstDrawn) {
+    auto app = pv::test::headlessApp(200, 200);
+    PictureFolder f;
+    std::ofstream(f.assets / "later" / "c.wav") << "RIFF";
+    AssetStore::Options o = f.options();
+    o.onDemandPrefixes = {"later/"};
+    AssetStore store(app->renderer(), o);
+    store.enqueue(f.assets);
+    store.loadAll();
+    EXPECT_FALSE(store.pending());
+    EXPECT_DOUBLE_EQ(store.progress(), 1);
+    EXPECT_EQ(store.cacheHits() + store.rasterised(), 4u);  // three frames and the plain picture
+    EXPECT_TRUE(store.getSound("later/c"));
+    EXPECT_EQ(store.getTextureNames("later/"), (std::vector<std::string>{"later/a", "later/b"}));
+    auto b = store.getTexture("later/b");
+    ASSERT_TRUE(b);
+    EXPECT_DOUBLE_EQ(b->width(), 10);
+    EXPECT_FALSE(b->gpu()->resolved());
+    EXPECT_EQ(f.entries().size(), 2u);  // the trimmed frame and the whole picture; nothing of b yet
+    EXPECT_EQ(drawn(*app, store, "later/a", 3, 4, 1), drawn(*app, store, "plain", 3, 4, 1));
+    app->stage().make<Image>(*b);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(app->renderer(), &w, &h);
+    app->stage().render(app->renderer(), w, h, true);
+    EXPECT_TRUE(b->gpu()->resolved());
+    EXPECT_EQ(b->gpu()->width(), 10);
+    EXPECT_EQ(f.entries().size(), 3u);
+    EXPECT_FALSE(store.pending());
+    EXPECT_TRUE(store.missing().empty());
+    EXPECT_TRUE(store.failures().empty());
+}
+
 // A picture handed out but never drawn while its store lived draws nothing afterwards.
 TEST(AssetStore, APictureOutlivingItsStoreStaysEmpty) {
     auto app = pv::test::headlessApp(200, 200);

@@ -374,15 +374,22 @@ void AssetStore::enqueue(const fs::path& folder) {
         q.name = std::move(name);
         found.push_back(std::move(q));
     }
-    for (auto& q : found) q.later = startsWithAny(q.name, opt_.laterPrefixes);
+    for (auto& q : found) {
+        // Only pictures: sounds and fonts are known by name once loaded.
+        const std::string ext = q.file.extension().string();
+        q.onDemand = (ext == ".svg" || ext == ".png") && startsWithAny(q.name, opt_.onDemandPrefixes);
+        q.later = q.onDemand || startsWithAny(q.name, opt_.laterPrefixes);
+    }
     std::sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.name < b.name; });
     for (auto& q : found) {
         if (!q.later) ++counted_;
         queue_.push_back(std::move(q));
     }
-    // What is still to load: files that count first, then later ones, each in name order.
-    std::stable_partition(queue_.begin() + static_cast<long>(next_), queue_.end(),
-                          [](const Queued& q) { return !q.later; });
+    // What is still to load: files that count first, then later ones, each in
+    // name order; files made only when asked for wait at the end.
+    auto rest = queue_.begin() + static_cast<long>(next_);
+    std::stable_partition(rest, queue_.end(), [](const Queued& q) { return !q.onDemand; });
+    std::stable_partition(rest, queue_.end(), [](const Queued& q) { return !q.later; });
 
     std::lock_guard lock(mutex_);
     nextJob_ = 0;
@@ -402,7 +409,7 @@ void AssetStore::enqueue(const fs::path& folder) {
             q.job->cacheDir = opt_.cacheDir;
         }
         pendingPictures_[q.name] = i;
-        if (q.job->state == 0) order.push_back(q.job);
+        if (q.job->state == 0 && !q.onDemand) order.push_back(q.job);
     }
     jobs_ = std::move(order);
     if (!jobs_.empty() && workers_.empty()) startWorkers();
@@ -483,7 +490,8 @@ double AssetStore::progress() const {
 bool AssetStore::loading() const { return countedDone_ < counted_; }
 
 void AssetStore::advance() const {
-    while (next_ < queue_.size() && queue_[next_].done) ++next_;
+    // Files made only when asked for are not worked through.
+    while (next_ < queue_.size() && (queue_[next_].done || queue_[next_].onDemand)) ++next_;
 }
 
 double AssetStore::loadStep(int budgetMs) {

@@ -44,6 +44,11 @@ public:
         // not count in the progress: loading is complete without them, and they
         // go on loading behind it (or at once when asked for).
         std::vector<std::string> laterPrefixes;
+        // Pictures whose names start with one of these are made only when a
+        // screen first draws them (or asks for one whose size the file does not
+        // tell): screens most runs never open cost no memory. They do not count
+        // in the progress and no worker takes them.
+        std::vector<std::string> onDemandPrefixes;
         // Files whose names start with one of these are not the store's (others load them).
         std::vector<std::string> skipPrefixes;
     };
@@ -67,8 +72,12 @@ public:
     double progress() const;
     // Files that count in the progress are still loading.
     bool loading() const;
-    // Any queued file is still to load (later files included).
-    bool pending() const { return next_ < queue_.size(); }
+    // Any queued file is still to load (later files included, files made on
+    // demand not).
+    bool pending() const {
+        advance();
+        return next_ < queue_.size();
+    }
 
     // A missing name returns nothing (and, when strict, is recorded as a failure).
     std::optional<Texture> getTexture(const std::string& name) const;
@@ -124,6 +133,7 @@ private:
         std::filesystem::path file;
         std::string name;
         bool later = false;
+        bool onDemand = false;
         mutable bool done = false;
         mutable std::shared_ptr<Job> job;  // pictures only, until made into a texture
         mutable std::shared_ptr<GpuTexture> waiting;  // handed out before it was made
