@@ -112,4 +112,18 @@ TEST_F(TestInnings, BallsGoOnUntilTheWicketAndTheBestStaysTheOneFromBefore) {
     EXPECT_EQ(g->text(g->bestScoreText()), "20*");
 }
 
+// The next innings on the same screen (Next plays on): the board the innings
+// hid stays hidden, and what the result screen hid comes back.
+TEST_F(TestInnings, TheNextInningsKeepsTheBoardOfATestInnings) {
+    TestInningsScreen* g = show(4);
+    ASSERT_TRUE(play(Outcome::Bowled));
+    ASSERT_TRUE(untilState(BaseGameScreen::MatchState::Result, 10));
+    EXPECT_FALSE(g->teamLogo()->visible());
+    g->setVisible(false);
+    g->setVisible(true);
+    for (Node* n : g->chaseOnlyParts()) EXPECT_FALSE(n && n->visible()) << (n ? n->name : "missing");
+    EXPECT_TRUE(g->teamLogo()->visible());
+    EXPECT_TRUE(g->needTextField(0)->visible());
+}
+
 }  // namespace

@@ -271,6 +271,7 @@ private:
     // The score board and its texts; the result screen's star counter takes
     // its corner, and the result card shows the same numbers.
     void scoreBoardVisible(bool v);
+    std::vector<Node*> resultHidBoard_;  // what the result screen hid
 
     // ---- nodes ----
     PitchNodes nodes_;  // the drawn pitch, shared with the training

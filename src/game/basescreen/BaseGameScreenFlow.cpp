@@ -425,9 +425,19 @@ void BaseGameScreen::showEndScreen(const std::string& result) {
 }
 
 void BaseGameScreen::scoreBoardVisible(bool v) {
+    // Only what the result screen hid comes back: a mode that never shows
+    // parts of the board (an open innings, the two-player boards) keeps them hidden.
+    if (v) {
+        for (Node* n : resultHidBoard_) n->setVisible(true);
+        resultHidBoard_.clear();
+        return;
+    }
     for (Node* n : std::initializer_list<Node*>{_scoreBg, _runsTxt, _oversTxt, _targetTxt, _cBatsmanTxt,
                                                 _matchStatusTxt, _teamVsTxt, _team1Img, _team2Img})
-        if (n) n->setVisible(v);
+        if (n && n->visible()) {
+            n->setVisible(false);
+            resultHidBoard_.push_back(n);
+        }
 }
 
 }  // namespace pv::game
