@@ -258,22 +258,9 @@ KeyValueStore::KeyValueStore(std::unique_ptr<Connection> conn, fs::path file, bo
 KeyValueStore::~KeyValueStore() = default;
 
 std::optional<nlohmann::json> KeyValueStore::get(const std::string& key) const {
-    error_.clear();
-    StatementUse use(conn_->get.get());
-    if (!bindText(use.get(), 1, key)) {
-        error_ = describe(conn_->db.get(), SQLITE_ERROR);
-        return std::nullopt;
-    }
-    const int rc = sqlite3_step(use.get());
-    if (rc == SQLITE_DONE) return std::nullopt;
-    if (rc != SQLITE_ROW) {
-        error_ = describe(conn_->db.get(), rc);
-        return std::nullopt;
-    }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(use.get(), 0));
-    const int bytes = sqlite3_column_bytes(use.get(), 0);
-    auto value = text != nullptr ? nlohmann::json::parse(text, text + bytes, nullptr, false)
-                                 : nlohmann::json(nlohmann::json::value_t::discarded);
+    auto text = getText(key);
+    if (!text) return std::nullopt;
+    auto value = nlohmann::json::parse(*text, nullptr, false);
     if (value.is_discarded()) {
         error_ = "the stored value of \"" + key + "\" is not readable";
         return std::nullopt;
@@ -282,7 +269,6 @@ std::optional<nlohmann::json> KeyValueStore::get(const std::string& key) const {
 }
 
 bool KeyValueStore::set(const std::string& key, const nlohmann::json& value) {
-    error_.clear();
     std::string text;
     try {
         text = value.dump();
