@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/net/mp/FramedSocket.hpp"
+
 namespace pv {
 
 namespace {
@@ -132,26 +134,8 @@ MiniHttpServer::~MiniHttpServer() { close(); }
 
 bool MiniHttpServer::listen(uint16_t port) {
     close();
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0) {
-        error_ = std::string("socket: ") + std::strerror(errno);
-        return false;
-    }
-    int yes = 1;
-    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0 || ::listen(listenFd_, 64) < 0 ||
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) < 0) {
-        error_ = "listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
-        close();
-        return false;
-    }
-    port_ = ntohs(addr.sin_port);
-    return true;
+    listenFd_ = mp::listenLoopback(port, port_, error_);
+    return listenFd_ >= 0;
 }
 
 void MiniHttpServer::close() {

@@ -43,7 +43,7 @@ std::string Options::usage(const std::vector<std::string>& flags) {
         "  --headless          no window: a virtual clock, scripted input, screenshots\n"
         "  --screen WxH        the screen's size in device pixels (default 960x540)\n"
         "  --data-dir DIR      where the player's record and the stand-ins' files live\n"
-        "  --seed N            the run's random seed (the same seed plays the same deliveries)\n"
+        "  --seed N            the run's random seed (the same seed plays the same run)\n"
         "  --script FILE       a headless script (see README.md, \"Running headless\")\n"
         "  --out DIR           where the script's screenshots and dumps go\n"
         "  --assets DIR        the asset folder (default the source tree's assets/)\n"

@@ -27,6 +27,13 @@ void MultiplayerClient::fail(MPEventType type, const std::string& error) {
     queued_.push_back(std::move(e));
 }
 
+void MultiplayerClient::connectFailed(const std::string& why) {
+    disconnect();
+    MPEvent e{MPEventType::Connection};
+    e.error = why;
+    emit(std::move(e));
+}
+
 void MultiplayerClient::connect(const MPConfig& config) {
     if (state_ != State::Idle) return;  // one attempt at a time; a live connection stays
     config_ = config;
@@ -41,9 +48,7 @@ void MultiplayerClient::connect(const MPConfig& config) {
     std::string error;
     const int fd = startConnect(config.host, config.port, error);
     if (fd < 0) {
-        MPEvent e{MPEventType::Connection};
-        e.error = error;
-        queued_.push_back(std::move(e));
+        fail(MPEventType::Connection, error);
         return;
     }
     socket_ = FramedSocket(fd);
@@ -139,10 +144,7 @@ void MultiplayerClient::pump(int waitMs) {
     if (state_ == State::Connecting) {
         if (ready > 0) {
             if (auto why = connectResult(socket_.fd())) {
-                disconnect();
-                MPEvent e{MPEventType::Connection};
-                e.error = *why;
-                emit(std::move(e));
+                connectFailed(*why);
                 return;
             }
             state_ = State::Connected;
@@ -150,10 +152,7 @@ void MultiplayerClient::pump(int waitMs) {
             e.success = true;
             emit(std::move(e));
         } else if (Clock::now() - connectStarted_ > std::chrono::milliseconds(connectTimeoutMs_)) {
-            disconnect();
-            MPEvent e{MPEventType::Connection};
-            e.error = "the connection timed out";
-            emit(std::move(e));
+            connectFailed("the connection timed out");
         }
         return;
     }

@@ -100,6 +100,8 @@ private:
     void onMessage(const WireMessage& m);
     void write(const WireMessage& m);
     void fail(MPEventType type, const std::string& error);
+    // A connection that did not come about: closed, and said at once.
+    void connectFailed(const std::string& why);
 
     Listener listener_;
     Log log_;
