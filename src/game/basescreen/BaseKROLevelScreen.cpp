@@ -89,10 +89,6 @@ void BaseKROLevelScreen::drawStage() {
     }
 }
 
-int BaseKROLevelScreen::stageOpponent() {
-    return league_.currentState == 1 ? getNextGameId() : league_.playoffOpponent();
-}
-
 void BaseKROLevelScreen::state2() {
     setMatchData(_qualify1Spr, league_.q1TeamA, league_.q1TeamB);
     setMatchData(_qualify2Spr, league_.q2TeamA, league_.q2TeamB);

@@ -17,7 +17,6 @@ protected:
     void buildViews(double top) override;
     void drawAll() override;
     void drawStage() override;
-    int stageOpponent() override;
     void showPage(int page) override;
 
 private:

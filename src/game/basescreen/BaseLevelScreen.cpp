@@ -330,6 +330,10 @@ std::vector<int> BaseLevelScreen::setRanTeam(const std::vector<int>& ids) const 
     return shuffleIds(ids, pitchRandom());
 }
 
+int BaseLevelScreen::stageOpponent() {
+    return record_.currentState == 1 ? getNextGameId() : record_.playoffOpponent();
+}
+
 int BaseLevelScreen::getNextGameId() const {
     const int meetings = record_.mode().meetings;
     for (int id : setRanTeam(record_.teamPoolA))

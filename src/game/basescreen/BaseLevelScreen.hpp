@@ -9,7 +9,7 @@
 //    final title and the card and trophy sizes);
 //  - `buildViews` makes the mode's views with `levelSpr` (table rows) and
 //    `matchVsSpr` (match cards) and registers them with `addView` / `addBox`;
-//  - `drawAll`, `drawStage`, `stageOpponent` and `showPage` are the mode's rules.
+//  - `drawAll`, `drawStage` and `showPage` are the mode's rules.
 //
 // The page reads only the record and writes only `currentOppId`. It is built
 // once when first added; a showing only swaps pictures and texts. Play sends
@@ -72,8 +72,9 @@ protected:
     virtual void drawAll() = 0;
     // What the current stage needs.
     virtual void drawStage() = 0;
-    // The opponent of the current stage, 0 when there is none.
-    virtual int stageOpponent() = 0;
+    // The opponent of the current stage, 0 when there is none: the next
+    // fixture in the first stage, the playoff pairing after it.
+    int stageOpponent();
     // Shows the views and boxes of `page` (all are hidden when it runs).
     virtual void showPage(int page) = 0;
 

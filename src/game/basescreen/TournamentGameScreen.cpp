@@ -7,6 +7,7 @@
 #include "game/custom/Art.hpp"
 #include "game/custom/Controls.hpp"
 #include "game/services/GAtrack.hpp"
+#include "game/util/PitchNodes.hpp"
 
 namespace pv::game {
 
@@ -57,7 +58,7 @@ void TournamentGameScreen::gameCalculation() {
     _totalBalls = rules_->totalBalls();
     _totalWicket = MatchRules::kWickets;
     _tournamentName = rules_->tournamentKey();
-    const auto start = rules_->startMatch([this](TargetRange r) { return rules_->targetFor(ranScore(r.low, r.high)); });
+    const auto start = rules_->startMatch(pitchRandom());
     _targetScore = static_cast<int>(std::min<uint32_t>(start.target, INT_MAX));
     if (start.drawn) storeRecord();
 }

@@ -306,7 +306,7 @@ void LiveMatches::finish(std::map<uint64_t, Pending>& from, uint64_t id) {
 }
 
 void LiveMatches::getLeaders() {
-    if (!held_.empty() && listReplied_ && nowMs() - listRepliedAtMs_ < kMaxAgeMs) return;
+    if (!held_.empty() && nowMs() - listRepliedAtMs_ < kMaxAgeMs) return;
     cover(true);
     call(remoting::method::getLive, listCalls_, true);
     ++listRequests_;
@@ -321,7 +321,6 @@ void LiveMatches::onListReply(uint64_t id, const nlohmann::json& data) {
     held_ = matches->dump();
     commentaryIds_.clear();
     listRepliedAtMs_ = nowMs();
-    listReplied_ = true;
     updateLeader(false);
     cover(false);
 }

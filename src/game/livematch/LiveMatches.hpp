@@ -123,7 +123,6 @@ private:
     std::vector<int64_t> commentaryIds_;  // records whose text came from the commentary
     double listRepliedAtMs_ = 0;
     double streamRepliedAtMs_ = 0;
-    bool listReplied_ = false;
     bool streamReplied_ = false;
     std::string _currentState = "today";
     bool isLiveMatchAvailable = true;

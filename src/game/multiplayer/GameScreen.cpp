@@ -56,11 +56,6 @@ void setText(CustomTextField* t, const std::string& s) {
     if (t && t->text() != s) t->setText(s);
 }
 
-std::string overs(int balls) {
-    balls = std::max(0, balls);
-    return std::to_string(balls / 6) + "." + std::to_string(balls % 6);
-}
-
 // A whole number that fits an int, or nothing.
 std::optional<int> integerOf(const json& j) {
     if (!j.is_number()) return std::nullopt;
@@ -371,7 +366,7 @@ void GameScreen::gameCalculation() {
 void GameScreen::updateScore() {
     if (!_needRuns || !_needBalls) return;
     setText(_needRuns, std::to_string(_score) + "/" + std::to_string(_wicketCnt));
-    setText(_needBalls, overs(_totalBalls - _ballsCnt));
+    setText(_needBalls, oversText(_totalBalls - _ballsCnt));
     if (_mySBoard.score) scoreText(_mySBoard, _score, _wicketCnt, _ballsCnt);
 }
 
@@ -699,7 +694,7 @@ void GameScreen::drawBalls(Board& b, const json& balls, int upTo) {
 }
 
 void GameScreen::scoreText(Board& b, int runs, int wickets, int balls) {
-    setText(b.score, std::to_string(runs) + "/" + std::to_string(wickets) + "(" + overs(balls) + ")");
+    setText(b.score, std::to_string(runs) + "/" + std::to_string(wickets) + "(" + oversText(balls) + ")");
 }
 
 // ---------------------------------------------------------------- career

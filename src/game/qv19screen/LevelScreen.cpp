@@ -69,8 +69,6 @@ void LevelScreen::drawStage() {
     if (cup_.currentState >= 3) state3();
 }
 
-int LevelScreen::stageOpponent() { return cup_.currentState == 1 ? getNextGameId() : cup_.playoffOpponent(); }
-
 void LevelScreen::state2() {
     setMatchData(_qualify1Spr, cup_.s1TeamA, cup_.s1TeamB);
     setMatchData(_qualify2Spr, cup_.s2TeamA, cup_.s2TeamB);

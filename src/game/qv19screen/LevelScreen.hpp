@@ -16,7 +16,6 @@ private:
     void buildViews(double top) override;
     void drawAll() override;
     void drawStage() override;
-    int stageOpponent() override;
     void showPage(int page) override;
     void state2();
     void state3();

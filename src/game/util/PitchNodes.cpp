@@ -71,8 +71,6 @@ void PitchNodes::addBackground(Node& parent) {
     background->setTouchable(false);
     background->position(MultiAlign::BOTTOM_MIDDLE);
 
-    // A soft magenta wash rising from the bottom strip, never wider than the
-    // picture under it, so no stripe of it shows past the art.
     // A soft magenta wash rising from the bottom strip, never wider or higher
     // than the picture under it, so no stripe of it shows past the art.
     const double left = std::max(pitchStageLeft(), background->x());

@@ -55,7 +55,11 @@ uint32_t MatchRules::drawTarget(Random& random) const {
 }
 
 MatchRules::Start MatchRules::startMatch(Random& random) {
-    return startMatch([&](TargetRange r) { return targetFor(pitch::ranScore(random, r.low, r.high)); });
+    if (resumeInterrupted()) return {record_.interruptTargetScore, false};
+    const uint32_t target = drawTarget(random);
+    record_.interruptTargetScore = target;
+    record_.interruptOppId = record_.currentOppId;
+    return {target, true};
 }
 
 bool MatchRules::resumeInterrupted() {

@@ -53,24 +53,16 @@ public:
     virtual TargetRange targetRange() const = 0;
     // The target for a drawn value: v × the opponent's strength, fraction dropped.
     uint32_t targetFor(int v) const;
-    // One draw with ranScore, as the match screen makes it.
+    // One draw of a new target from `random`.
     uint32_t drawTarget(Random& random) const;
 
     // The start of the match. An interrupted match is taken again (its opponent
     // becomes the current one and its target is returned as it stands);
-    // otherwise `draw` gives the new target, which is noted with the opponent.
+    // otherwise a new target is drawn from `random`, and noted with the opponent.
     struct Start {
         uint32_t target = 0;
         bool drawn = false;  // the record changed and must be stored now
     };
-    template <class Draw>
-    Start startMatch(Draw&& draw) {
-        if (resumeInterrupted()) return {record_.interruptTargetScore, false};
-        const uint32_t target = draw(targetRange());
-        record_.interruptTargetScore = target;
-        record_.interruptOppId = record_.currentOppId;
-        return {target, true};
-    }
     Start startMatch(Random& random);
 
     // "League M-3", "Eliminator", "Semi Final", ...
