@@ -24,7 +24,7 @@ std::string bestScoreLabel(double highScore) {
 GameScreen::GameScreen() {
     name = "GameScreen";
     _teamShirtColor = pitch::ShirtColor{kWhite, kWhite, kWhite};
-    _tableName = "test_match";
+    _tableName = std::string(testMode().tableName);
 }
 
 void GameScreen::build() {
@@ -47,7 +47,7 @@ void GameScreen::showInnings() {
 void GameScreen::finalUpdate() {
     TestMatchData& d = TestMatchData::key;
     d.totalScores += _score;
-    storeToSO("testMatchData", d.getDynamicData());
+    storeToSO(std::string(testMode().storeKey), d.getDynamicData());
     BaseGameScreen::finalUpdate();
 }
 

@@ -1,5 +1,6 @@
 #include "game/testscreen/SelectScreen.hpp"
 
+#include "game/basescreen/sub/TeamTable.hpp"
 #include "game/testscreen/data/TestMatchData.hpp"
 
 namespace pv::game::testscreen {
@@ -11,7 +12,7 @@ constexpr double kTileScale = 0.9;
 
 SelectScreen::SelectScreen() {
     const auto& d = TestMatchData::key;
-    setTeams("national_teams", d.teamNames, d.teamFlagIds, kColumns, kDistance);
+    setTeams(std::string(testMode().logoFolder), d.teamNames, d.teamFlagIds, kColumns, kDistance);
     showsHint_ = false;
 }
 
@@ -24,7 +25,7 @@ void SelectScreen::build() {
 
 void SelectScreen::onSelectPlay() {
     TestMatchData::key.currentTeamId = chosenTeamId();
-    storeAndGoOn("testMatchData", TestMatchData::key.getDynamicData());
+    storeAndGoOn(std::string(testMode().storeKey), TestMatchData::key.getDynamicData());
 }
 
 }  // namespace pv::game::testscreen

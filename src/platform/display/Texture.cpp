@@ -91,6 +91,8 @@ Texture Texture::renamed(std::string name) const {
     return t;
 }
 
+// Written out rather than as two uvAt calls: it runs for every sprite drawn,
+// and sharing the scale between both corners keeps the draw loop lean.
 void Texture::uvSpan(const Rect& r, Vec2& topLeft, Vec2& bottomRight) const {
     if (!gpu_ || gpu_->width() <= 0 || gpu_->height() <= 0) {
         topLeft = bottomRight = {0, 0};
