@@ -1,0 +1,348 @@
+// The multiplayer server's money and match rules over loopback: fees and
+// prizes move the one balance the game server reports, a seat is refused to a
+// player who cannot pay or already sits elsewhere, a tie gives back the fee,
+// a match never stays unfinished (not after a stop before its verdict, not
+// when a player walks away), and the live state reads back after a restart.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <fstream>
+
+#include "../support/TempDir.hpp"
+#include "MPAccounts.hpp"
+#include "MPSupport.hpp"
+#include "platform/net/HttpClient.hpp"
+#include "platform/net/amf/Remoting.hpp"
+
+namespace pv::game::test {
+namespace {
+
+using nlohmann::json;
+
+struct Seat {
+    const char* room;
+    int64_t tableId;
+};
+constexpr Seat kFreeHit{"room_free_hit", 1};          // fee 0, prize 5, 3 balls
+constexpr Seat kQuickSingle{"room_quick_single", 2};  // fee 10, prize 18, 6 balls
+constexpr Seat kPowerPlay{"room_power_play", 3};      // fee 25, prize 45, 9 balls
+constexpr Seat kSuperOver{"room_super_over", 5};      // fee 100, prize 180, 6 balls
+
+std::string gameServerBinary() { return std::string(PV_BINARY_DIR) + "/pitchvale-gameserver"; }
+
+// What "pitchvale.getUserRank" answers for the player, as JSON.
+json userRank(const pv::test::ServerProcess& gs, const std::string& id) {
+    pv::HttpClient http;
+    std::optional<pv::HttpResponse> got;
+    http.post(gs.gateway(), amf::encodeRequest("pitchvale.getUserRank", "/1", {amf::Value(id)}), amf::kAmfContentType,
+              [&](const pv::HttpResponse& r) { got = r; });
+    for (int i = 0; i < 500 && !got; ++i) {
+        http.wait(10);
+        http.pump();
+    }
+    if (!got || !got->ok) return nullptr;
+    auto messages = amf::decodeResponse(got->body);
+    if (!messages) return nullptr;
+    auto reply = amf::findReply(*messages, "/1");
+    return reply && !reply->fault ? amf::toJson(reply->body) : json();
+}
+
+class MPMoney : public ::testing::Test {
+protected:
+    // The multiplayer server on its own files, with the test's clock.
+    void startServer() {
+        std::vector<std::string> args = {"--seed", "7", "--db", mpDb, "--clock-file", clockFile};
+        for (const std::string& a : accounts->args()) args.push_back(a);
+        server = std::make_unique<pv::test::ServerProcess>(mpServerBinary(), args);
+        ASSERT_TRUE(server->running());
+    }
+    void setClock(int64_t seconds) { std::ofstream(clockFile) << seconds << "\n"; }
+
+    // Joins the table's room and asks for a seat; the server's answer.
+    std::string askSeat(RawPlayer& p, const Seat& t) {
+        if (!p.client.isLoggedIn() && !p.connectAndLogin(server->port())) return "no login";
+        p.events.clear();
+        p.client.joinRoom(t.room);
+        if (!p.waitFor("InitAction")) return "no InitAction";
+        p.room("JoinAction", {{"tableId", t.tableId}}, t.room);
+        if (!p.until([&] { return p.message("JoinAction") || p.message("LeaveAction"); })) return "no answer";
+        return p.message("JoinAction") ? "seated" : "refused";
+    }
+    // Two players seated at the table; the match has begun.
+    void pair(RawPlayer& a, RawPlayer& b, const Seat& t) {
+        ASSERT_EQ(askSeat(a, t), "seated");
+        ASSERT_EQ(askSeat(b, t), "seated");
+        ASSERT_TRUE(a.waitFor("GameTimerAction"));
+        ASSERT_TRUE(b.waitFor("GameTimerAction"));
+    }
+    void bat(RawPlayer& p, const Seat& t, const std::vector<int>& codes, int from = 1) {
+        for (size_t i = 0; i < codes.size(); ++i)
+            p.room("PlayerScoreAction", {{"tableId", t.tableId}, {"ballNo", from + int(i)}, {"score", codes[i]}}, t.room);
+    }
+    // A round trip through the server: what was sent before has been handled.
+    void roundTrip(RawPlayer& p) {
+        p.events.clear();
+        p.client.sendExtension("AckAction", {{"action", "AckAction"}});
+        ASSERT_TRUE(p.waitFor("AckAction"));
+    }
+    json tableList(RawPlayer& p) {
+        p.events.clear();
+        p.client.sendExtension("TableAction", {{"action", "TableAction"}, {"fbId", p.id}});
+        return p.waitFor("TableAction") ? *p.message("TableAction") : json();
+    }
+    static std::string statusOf(const json& list, int64_t tableId) {
+        for (const json& t : list.value("tables", json::array()))
+            if (t.value("tableId", 0) == tableId) return t.value("status", "");
+        return "?";
+    }
+
+    pv::test::TempDir dir;
+    const std::string mpDb = (dir.path() / "mp.sqlite").string();
+    const std::string clockFile = (dir.path() / "clock").string();
+    std::unique_ptr<AccountsFile> accounts = std::make_unique<AccountsFile>();
+    std::unique_ptr<pv::test::ServerProcess> server;
+};
+
+TEST_F(MPMoney, AWonPaidMatchsPrizeIsInTheGameServersRecordAndSurvivesARestartOfBoth) {
+    const std::string gsDb = (dir.path() / "gameserver.sqlite").string();
+    auto gs = std::make_unique<pv::test::ServerProcess>(gameServerBinary(), std::vector<std::string>{"--db", gsDb});
+    ASSERT_TRUE(gs->running());
+    accounts = std::make_unique<AccountsFile>(gsDb);
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    // Two of the game server's seeded players.
+    const int64_t before = userRank(*gs, "fb_1001")["userData"][0]["star"].get<int64_t>();
+    const int64_t otherBefore = userRank(*gs, "fb_1002")["userData"][0]["star"].get<int64_t>();
+    {
+        RawPlayer a("fb_1001"), b("fb_1002");
+        ASSERT_NO_FATAL_FAILURE(pair(a, b, kSuperOver));
+        const json& timer = *a.message("GameTimerAction");
+        EXPECT_EQ(timer["playersName"]["fb_1001"], "Arjun Mehta");
+        EXPECT_EQ(timer["playersStar"]["fb_1001"], before - 100);
+        bat(a, kSuperOver, {6, 6, 4, 0, 1, 1});
+        bat(b, kSuperOver, {1, 0, 0, -1, 2, 0});
+        ASSERT_TRUE(a.waitFor("GameEndAction"));
+        const json& end = *a.message("GameEndAction");
+        EXPECT_EQ(end["winner"], json({"fb_1001"}));
+        EXPECT_EQ(end["winnerChip"], 180);
+        EXPECT_EQ(end["playersStar"]["fb_1001"], before - 100 + 180);
+        EXPECT_EQ(end["playersStar"]["fb_1002"], otherBefore - 100);
+    }
+    EXPECT_EQ(userRank(*gs, "fb_1001")["userData"][0]["star"], before + 80);
+
+    server.reset();
+    gs.reset();
+    gs = std::make_unique<pv::test::ServerProcess>(gameServerBinary(), std::vector<std::string>{"--db", gsDb});
+    ASSERT_TRUE(gs->running());
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    EXPECT_EQ(userRank(*gs, "fb_1001")["userData"][0]["star"], before + 80);
+    EXPECT_EQ(userRank(*gs, "fb_1002")["userData"][0]["star"], otherBefore - 100);
+    RawPlayer a("fb_1001");
+    ASSERT_TRUE(a.connectAndLogin(server->port()));
+    EXPECT_EQ(tableList(a)["tournamentWin"], 1);
+}
+
+TEST_F(MPMoney, ASeatIsRefusedToAPlayerWhoCannotPayTheFee) {
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    struct Case { const char* who; int64_t stars; Seat table; const char* answer; };
+    const Case cases[] = {
+        {"unknown to the accounts, paid table", -1, kQuickSingle, "refused"},
+        {"no stars, paid table", 0, kSuperOver, "refused"},
+        {"one star short", 24, kPowerPlay, "refused"},
+        {"exactly the fee", 25, kPowerPlay, "seated"},
+        {"unknown to the accounts, free table", -1, kFreeHit, "seated"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        RawPlayer p("61" + std::to_string(n++));
+        if (c.stars >= 0) accounts->set(p.id, c.stars);
+        EXPECT_EQ(askSeat(p, c.table), c.answer) << c.who;
+        if (std::string(c.answer) == "refused") {
+            EXPECT_EQ(p.message("LeaveAction")->value("message", ""), "Not Enough Stars!") << c.who;
+            EXPECT_EQ(statusOf(tableList(p), c.table.tableId), "JOIN") << c.who;
+        }
+    }
+    // A refused player's balance is untouched; the one seated pays when a match starts.
+    EXPECT_EQ(accounts->stars("612"), 24);
+    EXPECT_EQ(accounts->stars("613"), 25);
+}
+
+TEST_F(MPMoney, APlayerSitsAtOneTableAtATime) {
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    for (const char* id : {"7001", "7002", "7003"}) accounts->set(id, 500);
+    RawPlayer waiter("7001"), a("7002"), b("7003");
+    ASSERT_EQ(askSeat(waiter, kQuickSingle), "seated");
+    EXPECT_EQ(askSeat(waiter, kPowerPlay), "refused") << "waiting at another table";
+    EXPECT_EQ(askSeat(waiter, kQuickSingle), "seated") << "the same table again";
+
+    ASSERT_EQ(askSeat(a, kQuickSingle), "seated");  // pairs with the waiter
+    ASSERT_TRUE(a.waitFor("GameTimerAction"));
+    EXPECT_EQ(askSeat(a, kPowerPlay), "refused") << "playing at another table";
+    EXPECT_EQ(askSeat(b, kPowerPlay), "seated");
+    EXPECT_FALSE(b.message("GameBeginAction")) << "nobody else was waiting there";
+    // Only the one match's fees were taken.
+    EXPECT_EQ(accounts->stars("7001"), 490);
+    EXPECT_EQ(accounts->stars("7002"), 490);
+    EXPECT_EQ(accounts->stars("7003"), 500);
+}
+
+TEST_F(MPMoney, ATieGivesEachPlayerBackExactlyTheFeeHePaid) {
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    accounts->set("8001", 10);
+    accounts->set("8002", 37);
+    RawPlayer a("8001"), b("8002");
+    ASSERT_NO_FATAL_FAILURE(pair(a, b, kQuickSingle));
+    EXPECT_EQ(accounts->stars("8001"), 0);
+    EXPECT_EQ(accounts->stars("8002"), 27);
+    bat(a, kQuickSingle, {4, -1, 0, 1, 2, 0});
+    bat(b, kQuickSingle, {0, 0, 6, 1, -1, 0});
+    ASSERT_TRUE(a.waitFor("GameEndAction"));
+    const json& end = *a.message("GameEndAction");
+    EXPECT_EQ(end["winner"], json({"8001", "8002"}));
+    EXPECT_EQ(end["winnerChip"], 10);
+    EXPECT_EQ(end["playersStar"]["8001"], 10);
+    EXPECT_EQ(end["playersStar"]["8002"], 37);
+    EXPECT_EQ(accounts->stars("8001"), 10);
+    EXPECT_EQ(accounts->stars("8002"), 37);
+    EXPECT_EQ(tableList(a)["tournamentTie"], 1);
+}
+
+// A build that wrote a match's last ball and its verdict apart could stop in
+// between; the next start decides such a match and pays its prize, once.
+TEST_F(MPMoney, AMatchCompleteWithoutItsVerdictIsSettledAtStartUp) {
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    accounts->set("9001", 100);
+    accounts->set("9002", 100);
+    {
+        RawPlayer a("9001"), b("9002");
+        ASSERT_NO_FATAL_FAILURE(pair(a, b, kQuickSingle));
+        bat(a, kQuickSingle, {6, 6, 6, 6, 6, 6});
+        bat(b, kQuickSingle, {1, 1, 1, 1, 1});
+        ASSERT_TRUE(a.until([&] {
+            auto* m = a.message("OpponentScoreUpdateAction");
+            return m && m->at("opponentPlayerBallNo") == 5;
+        }));
+    }
+    server.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(mpDb.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO balls SELECT match_id, '9002', 6, 1 FROM matches WHERE running = 1",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    for (int restart = 0; restart < 2; ++restart) {
+        ASSERT_NO_FATAL_FAILURE(startServer());
+        EXPECT_EQ(accounts->stars("9001"), 90 + 18) << restart;
+        EXPECT_EQ(accounts->stars("9002"), 90) << restart;
+        RawPlayer a("9001");
+        ASSERT_TRUE(a.connectAndLogin(server->port()));
+        EXPECT_EQ(tableList(a)["tournamentWin"], 1) << restart;
+        a.client.joinRoom(kQuickSingle.room);
+        ASSERT_TRUE(a.waitFor("InitAction"));
+        EXPECT_EQ(a.message("InitAction")->at("interruptGame"), false) << restart;
+        a.client.disconnect();
+        server.reset();
+    }
+}
+
+TEST_F(MPMoney, AMatchAbandonedPastTheResumeWindowIsLostByForfeitAndTheTableIsFreeAgain) {
+    const int64_t t0 = static_cast<int64_t>(std::time(nullptr));
+    setClock(t0);
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    accounts->set("9101", 100);
+    accounts->set("9102", 100);
+    RawPlayer a("9101");
+    {
+        RawPlayer b("9102");
+        ASSERT_NO_FATAL_FAILURE(pair(a, b, kQuickSingle));
+        bat(a, kQuickSingle, {1, 0});
+        bat(b, kQuickSingle, {6, 6, 6});
+        ASSERT_TRUE(a.until([&] {
+            auto* m = a.message("OpponentScoreUpdateAction");
+            return m && m->at("opponentPlayerBallNo") == 3;
+        }));
+    }  // b goes away for good
+    ASSERT_NO_FATAL_FAILURE(roundTrip(a));
+    setClock(t0 + 119);
+    ASSERT_NO_FATAL_FAILURE(roundTrip(a));
+    EXPECT_FALSE(a.message("GameEndAction")) << "still inside the window";
+
+    setClock(t0 + 121);
+    ASSERT_TRUE(a.waitFor("GameEndAction"));
+    const json& end = *a.message("GameEndAction");
+    EXPECT_EQ(end["winner"], json({"9101"}));
+    EXPECT_EQ(end["winnerChip"], 18);
+    EXPECT_EQ(end["playersStar"]["9101"], 100 - 10 + 18);
+    EXPECT_EQ(accounts->stars("9102"), 90);
+    EXPECT_EQ(tableList(a)["tournamentWin"], 1);
+
+    // The table takes players again, and the one who left has no match to resume.
+    EXPECT_EQ(askSeat(a, kQuickSingle), "seated");
+    EXPECT_EQ(statusOf(tableList(a), kQuickSingle.tableId), "WAITING");
+    RawPlayer b("9102");
+    ASSERT_TRUE(b.connectAndLogin(server->port()));
+    EXPECT_EQ(tableList(b)["tournamentLoss"], 1);
+    b.client.joinRoom(kQuickSingle.room);
+    ASSERT_TRUE(b.waitFor("InitAction"));
+    EXPECT_EQ(b.message("InitAction")->at("interruptGame"), false);
+}
+
+TEST_F(MPMoney, WhenNeitherPlayerComesBackBothGetTheirFeesBack) {
+    const int64_t t0 = static_cast<int64_t>(std::time(nullptr));
+    setClock(t0);
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    accounts->set("9201", 100);
+    accounts->set("9202", 100);
+    {
+        RawPlayer a("9201"), b("9202");
+        ASSERT_NO_FATAL_FAILURE(pair(a, b, kQuickSingle));
+        bat(a, kQuickSingle, {4});
+        ASSERT_NO_FATAL_FAILURE(roundTrip(a));
+    }
+    RawPlayer watcher("9203");
+    ASSERT_TRUE(watcher.connectAndLogin(server->port()));
+    setClock(t0 + 200);
+    ASSERT_NO_FATAL_FAILURE(roundTrip(watcher));
+    ASSERT_NO_FATAL_FAILURE(roundTrip(watcher));
+    EXPECT_EQ(accounts->stars("9201"), 100);
+    EXPECT_EQ(accounts->stars("9202"), 100);
+}
+
+// The live tables are held in memory: what a restart reads back from the
+// store answers as before it.
+TEST_F(MPMoney, WaitingPlayersRunningMatchesAndBalancesReadBackAfterARestart) {
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    for (const char* id : {"9301", "9302", "9303"}) accounts->set(id, 100);
+    {
+        RawPlayer a("9301"), b("9302"), waiter("9303");
+        ASSERT_NO_FATAL_FAILURE(pair(a, b, kQuickSingle));
+        bat(a, kQuickSingle, {2, -1});
+        ASSERT_EQ(askSeat(waiter, kPowerPlay), "seated");
+        ASSERT_NO_FATAL_FAILURE(roundTrip(a));
+        server.reset();  // stopped with everyone still there
+    }
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    RawPlayer a("9301"), waiter("9303");
+    ASSERT_TRUE(a.connectAndLogin(server->port()));
+    const json list = tableList(a);
+    EXPECT_EQ(statusOf(list, kPowerPlay.tableId), "WAITING");
+    EXPECT_EQ(statusOf(list, kQuickSingle.tableId), "JOIN");
+    EXPECT_EQ(accounts->stars("9301"), 90);
+    EXPECT_EQ(accounts->stars("9303"), 100);
+
+    EXPECT_EQ(askSeat(a, kPowerPlay), "refused") << "still playing at table 2";
+    EXPECT_EQ(askSeat(a, kQuickSingle), "seated") << "the join resumes the match";
+    const json& init = *a.message("InitAction");
+    EXPECT_EQ(init["interruptGame"], true);
+    EXPECT_EQ(init["interrupt"]["currentBallNo"], 2);
+    EXPECT_EQ(init["interrupt"]["playersStar"]["9301"], 90);
+    bat(a, kQuickSingle, {1}, 3);
+    ASSERT_NO_FATAL_FAILURE(roundTrip(a));
+    // The waiting player who went with the restart is replaced by the next one to sit.
+    EXPECT_EQ(askSeat(waiter, kPowerPlay), "seated");
+    EXPECT_FALSE(waiter.message("GameBeginAction"));
+}
+
+}  // namespace
+}  // namespace pv::game::test
