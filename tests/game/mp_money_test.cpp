@@ -142,6 +142,29 @@ TEST_F(MPMoney, AWonPaidMatchsPrizeIsInTheGameServersRecordAndSurvivesARestartOf
     EXPECT_EQ(tableList(a)["tournamentWin"], 1);
 }
 
+TEST_F(MPMoney, TheBoardsShowEachPlayersOwnNameAndBalance) {
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    struct Case { const char* why; std::string stored; const char* shown; };
+    const Case cases[] = {
+        {"a name of his own", "Sara Khan", "Sara Khan"},
+        {"no name", "", "Player"},
+        {"bytes that are no text", "\xff\x01" "Bob\xc3", "??Bob?"},
+        {"far too long", std::string(300, 'x'), "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        RawPlayer a("64" + std::to_string(n++)), b("64" + std::to_string(n++));
+        accounts->set(a.id, 70 + n, c.stored);
+        accounts->set(b.id, 3);
+        ASSERT_NO_FATAL_FAILURE(pair(a, b, kFreeHit)) << c.why;
+        const json& timer = *b.message("GameTimerAction");
+        EXPECT_EQ(timer["playersName"][a.id], c.shown) << c.why;
+        EXPECT_EQ(timer["playersName"][b.id], "Player") << c.why;
+        EXPECT_EQ(timer["playersStar"][a.id], 70 + n) << c.why;
+        EXPECT_EQ(timer["playersStar"][b.id], 3) << c.why;
+    }
+}
+
 TEST_F(MPMoney, ASeatIsRefusedToAPlayerWhoCannotPayTheFee) {
     ASSERT_NO_FATAL_FAILURE(startServer());
     struct Case { const char* who; int64_t stars; Seat table; const char* answer; };

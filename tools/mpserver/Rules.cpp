@@ -38,12 +38,40 @@ constexpr const char* kAtAnotherTable = "Already at another table";
 // Shown for an account without a name of its own.
 constexpr const char* kNeutralName = "Player";
 
+constexpr size_t kMaxNameBytes = 64;
+
+// The length of the UTF-8 sequence that starts at `at`, or 0 when it is none.
+size_t sequenceAt(const std::string& s, size_t at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(at);
+    const size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || at + n > s.size()) return 0;
+    for (size_t i = 1; i < n; ++i)
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    return n;
+}
+
+// A name from the accounts as the boards can show it: valid UTF-8 without
+// control characters (anything else becomes "?"), and not too long.
+std::string showable(const std::string& raw) {
+    std::string out;
+    for (size_t at = 0; at < raw.size() && out.size() < kMaxNameBytes;) {
+        const size_t n = sequenceAt(raw, at);
+        if (n == 0 || (n == 1 && static_cast<unsigned char>(raw[at]) < 0x20)) {
+            out += '?';
+            ++at;
+            continue;
+        }
+        if (out.size() + n > kMaxNameBytes) break;
+        out.append(raw, at, n);
+        at += n;
+    }
+    return out.empty() ? kNeutralName : out;
+}
+
 }  // namespace
 
-std::string Server::displayName(const std::string& user) {
-    std::string name = store_.account(user).name;
-    return name.empty() ? kNeutralName : name;
-}
+std::string Server::displayName(const std::string& user) { return showable(store_.account(user).name); }
 
 Json Server::tableRecord(const Table& t) {
     return {{"tableId", t.id},           {"roomName", t.roomName},   {"tableName", t.tableName},
@@ -147,11 +175,12 @@ bool Server::joinAction(Session& s, const Table& t) {
     };
     const auto waitingAt = store_.waitingTableOf(s.user);
     if (store_.runningMatchOf(s.user) || (waitingAt && *waitingAt != t.id)) return refuse(kAtAnotherTable);
+    const Account mine = store_.account(s.user);
+    if (mine.stars < t.entryPoints) return refuse(kNotEnoughStars);
     const auto canPay = [&](const std::string& id) { return store_.account(id).stars >= t.entryPoints; };
-    if (!canPay(s.user)) return refuse(kNotEnoughStars);
 
     const auto waiting = store_.waiting(t.id);
-    const std::string name = displayName(s.user);
+    const std::string name = showable(mine.name);
     if (!waiting || *waiting == s.user || !sessionOf(*waiting) || !canPay(*waiting)) {
         store_.setWaiting(t.id, s.user);
         sendExt(s, seated, s.room);
