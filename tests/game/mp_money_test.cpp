@@ -57,7 +57,11 @@ protected:
         server = std::make_unique<pv::test::ServerProcess>(mpServerBinary(), args);
         ASSERT_TRUE(server->running());
     }
-    void setClock(int64_t seconds) { std::ofstream(clockFile) << seconds << "\n"; }
+    // Written whole, so the server never reads half a number.
+    void setClock(int64_t seconds) {
+        std::ofstream(clockFile + ".new") << seconds << "\n";
+        std::filesystem::rename(clockFile + ".new", clockFile);
+    }
 
     // Joins the table's room and asks for a seat; the server's answer.
     std::string askSeat(RawPlayer& p, const Seat& t) {
@@ -85,6 +89,11 @@ protected:
         p.events.clear();
         p.client.sendExtension("AckAction", {{"action", "AckAction"}});
         ASSERT_TRUE(p.waitFor("AckAction"));
+    }
+    // The player logs out, and the server has taken it in.
+    void goAway(RawPlayer& p) {
+        p.client.logout();
+        ASSERT_TRUE(p.until([&] { return p.has(mp::MPEventType::Logout); }));
     }
     json tableList(RawPlayer& p) {
         p.events.clear();
@@ -269,6 +278,34 @@ TEST_F(MPMoney, AMatchCompleteWithoutItsVerdictIsSettledAtStartUp) {
     }
 }
 
+// A stop between a verdict's commit and its credit leaves the credit queued in
+// the server's store; a stop after the credit but before the queue knew it
+// leaves it in both. Either way the next start credits it exactly once.
+TEST_F(MPMoney, APrizeLeftQueuedByAStopIsCreditedOnceAtTheNextStart) {
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    server.reset();
+    accounts->set("9401", 50);
+    accounts->set("9402", 50);
+    auto execIn = [](const std::string& path, const std::string& sql) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_busy_timeout(db, 5000);
+        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return rc;
+    };
+    ASSERT_EQ(execIn(mpDb, "INSERT INTO moves (move_key, fb_id, amount) VALUES ('s/1/prize/9401', '9401', 18),"
+                           " ('s/2/prize/9402', '9402', 18)"),
+              SQLITE_OK);
+    ASSERT_EQ(execIn(accounts->path(), "INSERT INTO mp_ledger VALUES ('s/2/prize/9402', '9402', 18)"), SQLITE_OK);
+    for (int restart = 0; restart < 2; ++restart) {
+        ASSERT_NO_FATAL_FAILURE(startServer());
+        EXPECT_EQ(accounts->stars("9401"), 68) << "queued only, restart " << restart;
+        EXPECT_EQ(accounts->stars("9402"), 50) << "already credited, restart " << restart;
+        server.reset();
+    }
+}
+
 TEST_F(MPMoney, AMatchAbandonedPastTheResumeWindowIsLostByForfeitAndTheTableIsFreeAgain) {
     const int64_t t0 = static_cast<int64_t>(std::time(nullptr));
     setClock(t0);
@@ -285,7 +322,8 @@ TEST_F(MPMoney, AMatchAbandonedPastTheResumeWindowIsLostByForfeitAndTheTableIsFr
             auto* m = a.message("OpponentScoreUpdateAction");
             return m && m->at("opponentPlayerBallNo") == 3;
         }));
-    }  // b goes away for good
+        ASSERT_NO_FATAL_FAILURE(goAway(b));  // for good
+    }
     ASSERT_NO_FATAL_FAILURE(roundTrip(a));
     setClock(t0 + 119);
     ASSERT_NO_FATAL_FAILURE(roundTrip(a));
@@ -322,6 +360,8 @@ TEST_F(MPMoney, WhenNeitherPlayerComesBackBothGetTheirFeesBack) {
         ASSERT_NO_FATAL_FAILURE(pair(a, b, kQuickSingle));
         bat(a, kQuickSingle, {4});
         ASSERT_NO_FATAL_FAILURE(roundTrip(a));
+        ASSERT_NO_FATAL_FAILURE(goAway(a));
+        ASSERT_NO_FATAL_FAILURE(goAway(b));
     }
     RawPlayer watcher("9203");
     ASSERT_TRUE(watcher.connectAndLogin(server->port()));
