@@ -372,6 +372,40 @@ TEST_F(MPMoney, WhenNeitherPlayerComesBackBothGetTheirFeesBack) {
     EXPECT_EQ(accounts->stars("9202"), 100);
 }
 
+// A file of an earlier build kept its own wallet (every player at 1000) and
+// matches without fees: the records and the running match carry over, the
+// balances are the accounts'.
+TEST_F(MPMoney, AFileOfAnEarlierBuildKeepsItsRecordsAndMatchesButNotItsWallet) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(mpDb.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, R"(
+        CREATE TABLE players (fb_id TEXT PRIMARY KEY, name TEXT NOT NULL, stars INTEGER NOT NULL,
+            wins INTEGER NOT NULL DEFAULT 0, losses INTEGER NOT NULL DEFAULT 0, ties INTEGER NOT NULL DEFAULT 0);
+        CREATE TABLE matches (match_id INTEGER PRIMARY KEY AUTOINCREMENT, table_id INTEGER NOT NULL,
+            first TEXT NOT NULL, second TEXT NOT NULL, catchers TEXT NOT NULL, deliveries TEXT NOT NULL,
+            running INTEGER NOT NULL DEFAULT 1);
+        CREATE TABLE balls (match_id INTEGER NOT NULL, fb_id TEXT NOT NULL, ball_no INTEGER NOT NULL,
+            code INTEGER NOT NULL, PRIMARY KEY (match_id, fb_id, ball_no));
+        INSERT INTO players VALUES ('9501', 'Player 9501', 1000, 3, 1, 2);
+        INSERT INTO matches (table_id, first, second, catchers, deliveries)
+            VALUES (2, '9501', '9502', '[10,20,30,40,50,60]', '[0,1,2,3,4,5]');
+        INSERT INTO balls VALUES (1, '9501', 1, 4), (1, '9502', 1, -1);
+    )", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    accounts->set("9501", 40, "Kane Walker");
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    RawPlayer a("9501");
+    ASSERT_TRUE(a.connectAndLogin(server->port()));
+    const json list = tableList(a);
+    EXPECT_EQ(json::array({list["tournamentWin"], list["tournamentLoss"], list["tournamentTie"]}), json({3, 1, 2}));
+    EXPECT_EQ(askSeat(a, kQuickSingle), "seated");
+    const json& init = *a.message("InitAction");
+    EXPECT_EQ(init["interruptGame"], true);
+    EXPECT_EQ(init["interrupt"]["currentBallNo"], 1);
+    EXPECT_EQ(init["interrupt"]["playersStar"]["9501"], 40);
+    EXPECT_EQ(init["interrupt"]["playersName"]["9501"], "Kane Walker");
+}
+
 // The live tables are held in memory: what a restart reads back from the
 // store answers as before it.
 TEST_F(MPMoney, WaitingPlayersRunningMatchesAndBalancesReadBackAfterARestart) {
