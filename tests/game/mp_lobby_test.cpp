@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include "../support/TempDir.hpp"
+#include "MPAccounts.hpp"
 #include "MPSupport.hpp"
 #include "OverlayHost.hpp"
 #include "ShellFixture.hpp"
@@ -32,6 +33,7 @@ class Lobby : public Shell {
 protected:
     // The game signed in, on the Multiplayer tab, with the server's table list shown.
     void open(std::vector<std::string> serverArgs = {}) {
+        for (const std::string& a : accounts.args()) serverArgs.push_back(a);
         server = std::make_unique<pv::test::ServerProcess>(mpServerBinary(), serverArgs);
         ASSERT_TRUE(server->running());
         settings["mp-server"] = "127.0.0.1:" + std::to_string(server->port());
@@ -74,6 +76,7 @@ protected:
     }
     void runFor(double seconds) { frames(static_cast<int>(seconds * 60 + 0.5)); }
 
+    AccountsFile accounts;
     std::unique_ptr<pv::test::ServerProcess> server;
     Multiplayer* lobby = nullptr;
 };
@@ -161,6 +164,8 @@ TEST_F(Lobby, AnotherPlayerWaitingOpensTheAlertAndOneselfOnlyTurnsTheTileYellow)
     ASSERT_TRUE(listed());
     // Oneself: the match screen's JOIN, relayed through the lobby.
     UserData::key.AVAILABLE_STARS = 100;
+    accounts.set(UserData::key.FB_ID, 100);
+    accounts.set("9090", 100, "Devon James");
     tap(*app, *lobby->tile(2));
     ASSERT_TRUE(until([&] { return MPMatchData::key.tableData.is_object(); }));
     app->stage().broadcast(Multiplayer::SOCKET_REQUEST,
@@ -181,7 +186,8 @@ TEST_F(Lobby, AnotherPlayerWaitingOpensTheAlertAndOneselfOnlyTurnsTheTileYellow)
         return TopAlert::mc->visible();
     }));
     EXPECT_EQ(tileText(4, "status"), "WAITING");
-    EXPECT_NE(TopAlert::mc->messageText().find("Player 9090"), std::string::npos);
+    // Named as his account names him.
+    EXPECT_NE(TopAlert::mc->messageText().find("Devon James"), std::string::npos);
 }
 
 TEST_F(Lobby, ALostConnectionShowsTheErrorHidesTheTilesAndTellsTheMatchScreen) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "MPAccounts.hpp"
 #include "MPSupport.hpp"
 #include "OverlayHost.hpp"
 #include "match_support.hpp"
@@ -444,7 +445,8 @@ protected:
 };
 
 TEST_F(MPLoopback, AWholeMatchAgainstAnotherPlayerThroughTheServer) {
-    pv::test::ServerProcess mp(mpServerBinary(), {"--seed", "5"});
+    AccountsFile accounts;
+    pv::test::ServerProcess mp(mpServerBinary(), {"--seed", "5", "--accounts", accounts.path()});
     pv::test::ServerProcess gs(std::string(PV_BINARY_DIR) + "/pitchvale-gameserver", {"--hooks"});  // its call log
     ASSERT_TRUE(mp.running() && gs.running());
     settings["mp-server"] = "127.0.0.1:" + std::to_string(mp.port());
@@ -459,6 +461,8 @@ TEST_F(MPLoopback, AWholeMatchAgainstAnotherPlayerThroughTheServer) {
     services::GGames::ins.signIn();
     ASSERT_TRUE(net->answerSignIn(services::SignInOutcome::Ok));
     ASSERT_TRUE(netUntil([] { return !UserData::key.FB_ID.empty(); }));
+    accounts.set(UserData::key.FB_ID, 100);
+    accounts.set(other.id, 100);
     tap(*app, *root()->menu()->control("multiplayerBtn"));
     ASSERT_TRUE(netUntil([&] { return !lobby->overlayShown() && lobby->tile(2); }));
     UserData::key.AVAILABLE_STARS = 100;

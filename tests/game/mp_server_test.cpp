@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 
 #include "../support/TempDir.hpp"
+#include "MPAccounts.hpp"
 #include "MPSupport.hpp"
 #include "platform/net/mp/Frame.hpp"
 
@@ -24,6 +25,7 @@ protected:
     void start(std::vector<std::string> extra = {}) {
         extra.push_back("--seed");
         extra.push_back("7");
+        for (const std::string& a : accounts.args()) extra.push_back(a);
         server = std::make_unique<pv::test::ServerProcess>(mpServerBinary(), extra);
         ASSERT_TRUE(server->running());
     }
@@ -43,6 +45,7 @@ protected:
         for (size_t i = 0; i < codes.size(); ++i)
             p.room("PlayerScoreAction", {{"tableId", 2}, {"ballNo", from + int(i)}, {"score", codes[i]}}, kRoom);
     }
+    AccountsFile accounts;
     std::unique_ptr<pv::test::ServerProcess> server;
 };
 
@@ -85,6 +88,8 @@ TEST_F(MPServer, ListsTablesWithWholeFeesAndTheirStatus) {
 
 TEST_F(MPServer, PairsTwoPlayersRelaysEachBallAndDecidesTheMatch) {
     RawPlayer a("3001"), b("3002");
+    accounts.set("3001", 1000);
+    accounts.set("3002", 1000);
     ASSERT_NO_FATAL_FAILURE(pair(a, b));
     // The waiting player was announced to everyone in the zone.
     EXPECT_TRUE(a.message("TableUpdateAction"));
@@ -124,6 +129,8 @@ TEST_F(MPServer, ABrokenOffMatchResumesAfterARestart) {
     pv::test::TempDir dir;
     const std::string db = (dir.path() / "mp.sqlite").string();
     start({"--db", db});
+    accounts.set("4001", 100);
+    accounts.set("4002", 100);
     {
         RawPlayer a("4001"), b("4002");
         ASSERT_NO_FATAL_FAILURE(pair(a, b));

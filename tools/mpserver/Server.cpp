@@ -52,6 +52,7 @@ void Server::poll(int timeoutMs) {
         ids.push_back(id);
     }
     if (::poll(fds.data(), fds.size(), timeoutMs) < 0) return;
+    periodicStep();
     if (listening && (fds[0].revents & POLLIN)) accept();
     const size_t base = listening ? 1 : 0;
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -158,8 +159,8 @@ void Server::onMessage(Session& s, const WireMessage& m) {
         case WireKind::Join: {
             WireMessage answer{WireKind::Join};
             answer.room = m.room;
-            auto t = s.user.empty() ? std::nullopt : store_.tableByRoom(m.room);
-            answer.ok = t.has_value();
+            const Table* t = s.user.empty() ? nullptr : store_.tableByRoom(m.room);
+            answer.ok = t != nullptr;
             if (!t) answer.error = s.user.empty() ? "not logged in" : "no such room";
             if (t) s.room = m.room;
             reply(s, answer);
@@ -198,7 +199,6 @@ void Server::onLogin(Session& s, const WireMessage& m) {
     }
     s.user = m.user;
     s.room.clear();
-    store_.player(m.user);
     answer.ok = true;
     reply(s, answer);
     tableAction(s);  // the list comes unasked after each login
@@ -206,11 +206,12 @@ void Server::onLogin(Session& s, const WireMessage& m) {
 
 void Server::userGone(const std::string& user) {
     if (sessionOf(user)) return;  // still here on another connection
+    noteAway(user);
     for (const Table& t : store_.tables()) {
         if (store_.waiting(t.id) != user) continue;
         store_.clearWaiting(t.id);
         toEveryone({{"action", "TableUpdateAction"}, {"tableId", t.id}, {"status", "JOIN"}, {"lastFbId", user},
-                    {"lastPlayerName", store_.player(user).name}});
+                    {"lastPlayerName", displayName(user)}});
     }
 }
 

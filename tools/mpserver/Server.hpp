@@ -33,6 +33,10 @@ public:
     Server(Store& store, std::string secret, std::function<int64_t()> now, uint64_t seed, ServerLimits limits = {});
     ~Server();
 
+    // How long a player may be away from his unfinished match before he loses it.
+    void setResumeWindow(int64_t seconds) { resumeWindow_ = seconds; }
+    static constexpr int64_t kDefaultResumeWindow = 120;
+
     bool listen(uint16_t port);
     uint16_t port() const { return port_; }
     const std::string& error() const { return error_; }
@@ -60,6 +64,9 @@ private:
     void toEveryone(const Json& params);
 
     // The game's commands (Rules.cpp). False: the command was malformed.
+    // Work of the clock rather than of a message, at most once a second.
+    void periodicStep();
+
     bool onCommand(Session& s, const std::string& cmd, const Json& params, const std::string& room);
     void onJoinedRoom(Session& s, const Table& t);
     bool tableAction(Session& s);
@@ -67,10 +74,15 @@ private:
     bool leaveAction(Session& s, const Table& t);
     bool playerScoreAction(Session& s, const Table& t, const Json& params);
     void sendToPlayers(const Match& m, const Json& params);
+    void sendVerdict(const Table& t, const Match& m, const Verdict& v);
+    std::string displayName(const std::string& user);
     Json tableRecord(const Table& t);
+    Json balances(const Match& m);
     Json playersInfo(const Match& m);
     Json ballMaps(const Match& m);
-    void endMatch(const Table& t, const Match& m);
+    void endAbandonedMatches(int64_t now);
+    bool inRoom(const std::string& user, const std::string& room);
+    void noteAway(const std::string& user);
     void userGone(const std::string& user);
 
     Store& store_;
@@ -83,6 +95,10 @@ private:
     std::string error_;
     int64_t nextId_ = 1;
     std::map<int64_t, std::unique_ptr<Session>> sessions_;
+    int64_t resumeWindow_ = kDefaultResumeWindow;
+    int64_t nextStep_ = 0;
+    // Since when each player of a running match (match id, player) has been away from it.
+    std::map<std::pair<int64_t, std::string>, int64_t> awaySince_;
 };
 
 }  // namespace mpserver

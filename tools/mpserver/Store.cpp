@@ -1,66 +1,13 @@
 #include "Store.hpp"
 
-#include <sqlite3.h>
-
+#include <algorithm>
+#include <iostream>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
-#include <variant>
+#include <random>
 
 namespace mpserver {
 
 namespace {
-
-using Value = std::variant<int64_t, std::string>;
-
-class Stmt {
-public:
-    Stmt(sqlite3* db, const char* sql, const std::vector<Value>& values = {}) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
-        int i = 1;
-        for (const Value& v : values) {
-            if (auto* n = std::get_if<int64_t>(&v)) sqlite3_bind_int64(s_, i++, *n);
-            else {
-                const auto& t = std::get<std::string>(v);
-                sqlite3_bind_text(s_, i++, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-            }
-        }
-    }
-    ~Stmt() { sqlite3_finalize(s_); }
-    bool row() {
-        int rc = sqlite3_step(s_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
-        return false;
-    }
-    int64_t num(int c) const { return sqlite3_column_int64(s_, c); }
-    std::string text(int c) const {
-        auto* p = sqlite3_column_text(s_, c);
-        return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
-    }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* s_ = nullptr;
-};
-
-void run(sqlite3* db, const char* sql, const std::vector<Value>& values = {}) {
-    Stmt s(db, sql, values);
-    while (s.row()) {
-    }
-}
-
-// One durable transaction; rolled back when the work throws.
-template <class Fn>
-void transaction(sqlite3* db, Fn&& fn) {
-    run(db, "BEGIN IMMEDIATE");
-    try {
-        fn();
-        run(db, "COMMIT");
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-}
 
 std::vector<int64_t> numbers(const std::string& jsonText) {
     std::vector<int64_t> out;
@@ -71,175 +18,338 @@ std::vector<int64_t> numbers(const std::string& jsonText) {
     return out;
 }
 
-Table tableRow(const Stmt& s) {
-    return Table{s.num(0), s.text(1), s.text(2), s.num(3), s.num(4), s.num(5), s.num(6)};
+std::string randomId() {
+    std::random_device device;
+    std::mt19937_64 bits((static_cast<uint64_t>(device()) << 32) ^ device());
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits()));
+    return text;
 }
 
-constexpr const char* kTableColumns =
-    "SELECT table_id, room_name, table_name, entry_points, win_points, no_of_balls, max_player FROM tables ";
+bool contains(const std::vector<std::string>& ids, const std::string& id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+const char* kSchema = R"(
+    CREATE TABLE IF NOT EXISTS tables (table_id INTEGER PRIMARY KEY, room_name TEXT UNIQUE NOT NULL,
+        table_name TEXT NOT NULL, entry_points INTEGER NOT NULL, win_points INTEGER NOT NULL,
+        no_of_balls INTEGER NOT NULL, max_player INTEGER NOT NULL);
+    CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS records (fb_id TEXT PRIMARY KEY, wins INTEGER NOT NULL DEFAULT 0,
+        losses INTEGER NOT NULL DEFAULT 0, ties INTEGER NOT NULL DEFAULT 0);
+    CREATE TABLE IF NOT EXISTS waiting (table_id INTEGER PRIMARY KEY, fb_id TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS matches (match_id INTEGER PRIMARY KEY AUTOINCREMENT, table_id INTEGER NOT NULL,
+        first TEXT NOT NULL, second TEXT NOT NULL, catchers TEXT NOT NULL, deliveries TEXT NOT NULL,
+        running INTEGER NOT NULL DEFAULT 1);
+    CREATE TABLE IF NOT EXISTS balls (match_id INTEGER NOT NULL, fb_id TEXT NOT NULL, ball_no INTEGER NOT NULL,
+        code INTEGER NOT NULL, PRIMARY KEY (match_id, fb_id, ball_no));
+    CREATE TABLE IF NOT EXISTS moves (move_id INTEGER PRIMARY KEY AUTOINCREMENT, move_key TEXT UNIQUE NOT NULL,
+        fb_id TEXT NOT NULL, amount INTEGER NOT NULL, refund_of TEXT NOT NULL DEFAULT '');
+)";
 
 }  // namespace
 
-Store::Store(const std::string& path) {
-    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
-        std::string why = db_ ? sqlite3_errmsg(db_) : "cannot open";
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw std::runtime_error(path + ": " + why);
+BallTotals totals(const std::vector<int64_t>& codes) {
+    BallTotals t;
+    for (int64_t c : codes) {
+        if (c == -1) ++t.wickets;
+        else t.runs += c;
     }
-    sqlite3_busy_timeout(db_, 2000);
-    exec("PRAGMA synchronous=FULL");
-    exec(R"(
-        CREATE TABLE IF NOT EXISTS tables (table_id INTEGER PRIMARY KEY, room_name TEXT UNIQUE NOT NULL,
-            table_name TEXT NOT NULL, entry_points INTEGER NOT NULL, win_points INTEGER NOT NULL,
-            no_of_balls INTEGER NOT NULL, max_player INTEGER NOT NULL);
-        CREATE TABLE IF NOT EXISTS players (fb_id TEXT PRIMARY KEY, name TEXT NOT NULL, stars INTEGER NOT NULL,
-            wins INTEGER NOT NULL DEFAULT 0, losses INTEGER NOT NULL DEFAULT 0, ties INTEGER NOT NULL DEFAULT 0);
-        CREATE TABLE IF NOT EXISTS waiting (table_id INTEGER PRIMARY KEY, fb_id TEXT NOT NULL);
-        CREATE TABLE IF NOT EXISTS matches (match_id INTEGER PRIMARY KEY AUTOINCREMENT, table_id INTEGER NOT NULL,
-            first TEXT NOT NULL, second TEXT NOT NULL, catchers TEXT NOT NULL, deliveries TEXT NOT NULL,
-            running INTEGER NOT NULL DEFAULT 1);
-        CREATE TABLE IF NOT EXISTS balls (match_id INTEGER NOT NULL, fb_id TEXT NOT NULL, ball_no INTEGER NOT NULL,
-            code INTEGER NOT NULL, PRIMARY KEY (match_id, fb_id, ball_no));
-    )");
-    seed();
+    return t;
 }
 
-Store::~Store() { sqlite3_close(db_); }
+// More runs win; equal runs, fewer dismissals; equal both, a tie.
+std::vector<std::string> playedWinners(const Match& m) {
+    const BallTotals a = totals(m.ballsOf(m.first)), b = totals(m.ballsOf(m.second));
+    if (a.runs != b.runs) return {a.runs > b.runs ? m.first : m.second};
+    if (a.wickets != b.wickets) return {a.wickets < b.wickets ? m.first : m.second};
+    return {m.first, m.second};
+}
 
-void Store::exec(const std::string& sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string why = err ? err : "sqlite error";
-        sqlite3_free(err);
-        throw std::runtime_error(why);
-    }
+const std::vector<int64_t>& Match::ballsOf(const std::string& id) const {
+    static const std::vector<int64_t> none;
+    auto it = balls.find(id);
+    return it == balls.end() ? none : it->second;
+}
+
+Store::Store(const std::string& path, const std::string& accountsPath)
+    : db_(path), accounts_(accountsPath.empty() ? path : accountsPath, !accountsPath.empty()) {
+    db_.exec(kSchema);
+    migrate();
+    seed();
+    load();
+    applyQueuedMoves();
+    settleCompleteMatches();
+}
+
+// Files of earlier builds: matches without their fee and verdict, and a wallet
+// of the server's own whose stars are not the players' (only the records stay).
+void Store::migrate() {
+    db_.transaction([&] {
+        const char* columns[][2] = {{"fee", "INTEGER NOT NULL DEFAULT 0"},
+                                    {"winners", "TEXT NOT NULL DEFAULT ''"},
+                                    {"winner_chip", "INTEGER NOT NULL DEFAULT 0"},
+                                    {"ended_by", "TEXT NOT NULL DEFAULT ''"}};
+        for (auto& [name, type] : columns)
+            if (!db_.hasColumn("matches", name))
+                db_.exec(std::string("ALTER TABLE matches ADD COLUMN ") + name + " " + type);
+        if (db_.hasTable("players")) {
+            db_.exec("INSERT OR IGNORE INTO records SELECT fb_id, wins, losses, ties FROM players");
+            db_.exec("DROP TABLE players");
+        }
+        db_.exec("CREATE INDEX IF NOT EXISTS matches_running ON matches (table_id) WHERE running = 1");
+        db_.run("INSERT OR IGNORE INTO meta VALUES ('store_id', ?)", {randomId()});
+    });
+    Rows id = db_.query("SELECT value FROM meta WHERE key = 'store_id'");
+    if (id.next()) storeId_ = id.text(0);
 }
 
 void Store::seed() {
-    Stmt count(db_, "SELECT COUNT(*) FROM tables");
-    if (count.row() && count.num(0) > 0) return;
+    if (db_.scalar("SELECT COUNT(*) FROM tables") > 0) return;
     struct Seed { const char* room; const char* name; int64_t fee, prize, balls; };
     static constexpr Seed kTables[] = {
         {"room_free_hit", "Free Hit", 0, 5, 3},     {"room_quick_single", "Quick Single", 10, 18, 6},
         {"room_power_play", "Power Play", 25, 45, 9}, {"room_big_hitters", "Big Hitters", 50, 90, 12},
         {"room_super_over", "Super Over", 100, 180, 6},
     };
-    transaction(db_, [&] {
+    db_.transaction([&] {
         int64_t id = 1;
         for (const Seed& s : kTables)
-            run(db_, "INSERT INTO tables VALUES (?, ?, ?, ?, ?, ?, 2)",
-                {id++, std::string(s.room), std::string(s.name), s.fee, s.prize, s.balls});
+            db_.run("INSERT INTO tables VALUES (?, ?, ?, ?, ?, ?, 2)",
+                    {id++, std::string(s.room), std::string(s.name), s.fee, s.prize, s.balls});
     });
 }
 
-std::vector<Table> Store::tables() {
-    std::vector<Table> out;
-    Stmt s(db_, (std::string(kTableColumns) + "ORDER BY table_id").c_str());
-    while (s.row()) out.push_back(tableRow(s));
-    return out;
-}
+void Store::load() {
+    Rows t = db_.query(
+        "SELECT table_id, room_name, table_name, entry_points, win_points, no_of_balls, max_player FROM tables"
+        " ORDER BY table_id");
+    while (t.next()) tables_.push_back(Table{t.num(0), t.text(1), t.text(2), t.num(3), t.num(4), t.num(5), t.num(6)});
 
-std::optional<Table> Store::tableByRoom(const std::string& room) {
-    Stmt s(db_, (std::string(kTableColumns) + "WHERE room_name = ?").c_str(), {room});
-    if (s.row()) return tableRow(s);
-    return std::nullopt;
-}
+    Rows w = db_.query("SELECT table_id, fb_id FROM waiting");
+    while (w.next()) waiting_[w.num(0)] = w.text(1);
 
-std::optional<Table> Store::table(int64_t id) {
-    Stmt s(db_, (std::string(kTableColumns) + "WHERE table_id = ?").c_str(), {id});
-    if (s.row()) return tableRow(s);
-    return std::nullopt;
-}
-
-Player Store::player(const std::string& fbId) {
-    {
-        Stmt s(db_, "SELECT fb_id, name, stars, wins, losses, ties FROM players WHERE fb_id = ?", {fbId});
-        if (s.row()) return Player{s.text(0), s.text(1), s.num(2), s.num(3), s.num(4), s.num(5)};
+    Rows m = db_.query(
+        "SELECT match_id, table_id, first, second, catchers, deliveries, fee FROM matches WHERE running = 1");
+    while (m.next()) {
+        Match match{m.num(0), m.num(1), m.text(2), m.text(3), numbers(m.text(4)), numbers(m.text(5)), m.num(6), {}};
+        match.balls[match.first];
+        match.balls[match.second];
+        Rows b = db_.query("SELECT fb_id, code FROM balls WHERE match_id = ? ORDER BY ball_no", {match.id});
+        while (b.next()) match.balls[b.text(0)].push_back(b.num(1));
+        byPlayer_.emplace(match.first, match.id);
+        byPlayer_.emplace(match.second, match.id);
+        running_.emplace(match.id, std::move(match));
     }
-    Player p{fbId, "Player " + fbId.substr(fbId.size() > 4 ? fbId.size() - 4 : 0), kStartingStars};
-    transaction(db_, [&] {
-        run(db_, "INSERT OR IGNORE INTO players (fb_id, name, stars) VALUES (?, ?, ?)", {p.fbId, p.name, p.stars});
-    });
-    return p;
+    movesQueued_ = db_.scalar("SELECT COUNT(*) FROM moves") > 0;
 }
 
-std::optional<std::string> Store::waiting(int64_t tableId) {
-    Stmt s(db_, "SELECT fb_id FROM waiting WHERE table_id = ?", {tableId});
-    if (s.row()) return s.text(0);
+// A match whose last ball was stored but not its verdict (a build that wrote
+// them apart, stopped in between) is decided now.
+void Store::settleCompleteMatches() {
+    for (int64_t id : runningMatchIds()) {
+        const Match& m = running_.at(id);
+        const Table* t = table(m.tableId);
+        if (!t) continue;
+        const auto over = [&](const std::string& p) { return static_cast<int64_t>(m.ballsOf(p).size()) >= t->noOfBalls; };
+        if (!over(m.first) || !over(m.second)) continue;
+        std::cerr << "pitchvale-mpserver: match " << id << " was complete without a verdict: settled\n";
+        db_.transaction([&] { finish(m, playedWinners(m), "play"); });
+        forget(id);
+    }
+    applyQueuedMoves();
+}
+
+const Table* Store::tableByRoom(const std::string& room) const {
+    for (const Table& t : tables_)
+        if (t.roomName == room) return &t;
+    return nullptr;
+}
+
+const Table* Store::table(int64_t id) const {
+    for (const Table& t : tables_)
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
+Record Store::record(const std::string& fbId) {
+    auto it = records_.find(fbId);
+    if (it != records_.end()) return it->second;
+    Record r;
+    Rows row = db_.query("SELECT wins, losses, ties FROM records WHERE fb_id = ?", {fbId});
+    if (row.next()) r = Record{row.num(0), row.num(1), row.num(2)};
+    records_.emplace(fbId, r);
+    return r;
+}
+
+std::optional<std::string> Store::waiting(int64_t tableId) const {
+    auto it = waiting_.find(tableId);
+    if (it == waiting_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<int64_t> Store::waitingTableOf(const std::string& fbId) const {
+    for (const auto& [tableId, id] : waiting_)
+        if (id == fbId) return tableId;
     return std::nullopt;
 }
 
 void Store::setWaiting(int64_t tableId, const std::string& fbId) {
-    transaction(db_, [&] { run(db_, "INSERT OR REPLACE INTO waiting VALUES (?, ?)", {tableId, fbId}); });
+    db_.transaction([&] { db_.run("INSERT OR REPLACE INTO waiting VALUES (?, ?)", {tableId, fbId}); });
+    waiting_[tableId] = fbId;
 }
 
 void Store::clearWaiting(int64_t tableId) {
-    transaction(db_, [&] { run(db_, "DELETE FROM waiting WHERE table_id = ?", {tableId}); });
+    db_.transaction([&] { db_.run("DELETE FROM waiting WHERE table_id = ?", {tableId}); });
+    waiting_.erase(tableId);
 }
 
-void Store::clearWaitingOf(const std::string& fbId) {
-    transaction(db_, [&] { run(db_, "DELETE FROM waiting WHERE fb_id = ?", {fbId}); });
-}
-
-std::optional<Match> Store::runningMatch(int64_t tableId, const std::string& fbId) {
-    Match m;
-    {
-        Stmt s(db_,
-               "SELECT match_id, first, second, catchers, deliveries FROM matches WHERE running = 1 AND table_id = ? "
-               "AND (first = ? OR second = ?) ORDER BY match_id DESC LIMIT 1",
-               {tableId, fbId, fbId});
-        if (!s.row()) return std::nullopt;
-        m = Match{s.num(0), tableId, s.text(1), s.text(2), numbers(s.text(3)), numbers(s.text(4))};
+const Match* Store::runningMatch(int64_t tableId, const std::string& fbId) const {
+    const Match* found = nullptr;
+    auto [from, to] = byPlayer_.equal_range(fbId);
+    for (auto it = from; it != to; ++it) {
+        const Match& m = running_.at(it->second);
+        if (m.tableId == tableId && (!found || m.id > found->id)) found = &m;
     }
-    m.balls[m.first];
-    m.balls[m.second];
-    Stmt b(db_, "SELECT fb_id, code FROM balls WHERE match_id = ? ORDER BY ball_no", {m.id});
-    while (b.row()) m.balls[b.text(0)].push_back(b.num(1));
-    return m;
+    return found;
 }
 
-Match Store::startMatch(const Table& t, const std::string& first, const std::string& second,
-                        const std::vector<int64_t>& catchers, const std::vector<int64_t>& deliveries) {
-    player(first);
-    player(second);
-    Match m{0, t.id, first, second, catchers, deliveries};
+const Match* Store::runningMatchOf(const std::string& fbId) const {
+    auto it = byPlayer_.find(fbId);
+    return it == byPlayer_.end() ? nullptr : &running_.at(it->second);
+}
+
+std::vector<int64_t> Store::runningMatchIds() const {
+    std::vector<int64_t> ids;
+    for (const auto& [id, m] : running_) ids.push_back(id);
+    return ids;
+}
+
+const Match* Store::match(int64_t id) const {
+    auto it = running_.find(id);
+    return it == running_.end() ? nullptr : &it->second;
+}
+
+std::string Store::moveKey(int64_t matchId, const char* kind, const std::string& fbId) const {
+    return storeId_ + "/" + std::to_string(matchId) + "/" + kind + "/" + fbId;
+}
+
+void Store::queueMove(const std::string& key, const std::string& fbId, int64_t amount, const std::string& refundOf) {
+    db_.run("INSERT OR IGNORE INTO moves (move_key, fb_id, amount, refund_of) VALUES (?, ?, ?, ?)",
+            {key, fbId, amount, refundOf});
+    movesQueued_ = true;
+}
+
+bool Store::applyQueuedMoves() {
+    if (!movesQueued_) return true;
+    try {
+        for (;;) {
+            StarMove m;
+            int64_t id = 0;
+            {
+                Rows r = db_.query("SELECT move_id, move_key, fb_id, amount, refund_of FROM moves ORDER BY move_id LIMIT 1");
+                if (!r.next()) break;
+                id = r.num(0);
+                m = StarMove{r.text(1), r.text(2), r.num(3), r.text(4)};
+            }
+            accounts_.apply(m);
+            db_.transaction([&] { db_.run("DELETE FROM moves WHERE move_id = ?", {id}); });
+        }
+        movesQueued_ = false;
+    } catch (const std::exception& e) {
+        // In order, or a refund could run before its fee: the rest waits for the next try.
+        std::cerr << "pitchvale-mpserver: stars not moved yet (" << e.what() << "), will retry\n";
+    }
+    return !movesQueued_;
+}
+
+const Match& Store::startMatch(const Table& t, const std::string& first, const std::string& second,
+                               const std::vector<int64_t>& catchers, const std::vector<int64_t>& deliveries) {
+    Match m{0, t.id, first, second, catchers, deliveries, t.entryPoints, {}};
     m.balls[first];
     m.balls[second];
-    transaction(db_, [&] {
-        run(db_, "DELETE FROM waiting WHERE table_id = ?", {t.id});
-        run(db_, "INSERT INTO matches (table_id, first, second, catchers, deliveries) VALUES (?, ?, ?, ?, ?)",
-            {t.id, first, second, nlohmann::json(catchers).dump(), nlohmann::json(deliveries).dump()});
-        m.id = sqlite3_last_insert_rowid(db_);
-        for (const std::string& id : {first, second})
-            run(db_, "UPDATE players SET stars = MAX(0, stars - ?) WHERE fb_id = ?", {t.entryPoints, id});
+    db_.transaction([&] {
+        db_.run("DELETE FROM waiting WHERE table_id = ?", {t.id});
+        db_.run("INSERT INTO matches (table_id, first, second, catchers, deliveries, fee) VALUES (?, ?, ?, ?, ?, ?)",
+                {t.id, first, second, nlohmann::json(catchers).dump(), nlohmann::json(deliveries).dump(), m.fee});
+        m.id = db_.lastInsertId();
+        if (m.fee > 0)
+            for (const std::string& id : {first, second}) queueMove(moveKey(m.id, "fee", id), id, -m.fee);
     });
-    return m;
+    waiting_.erase(t.id);
+    byPlayer_.emplace(first, m.id);
+    byPlayer_.emplace(second, m.id);
+    const Match& stored = running_.emplace(m.id, std::move(m)).first->second;
+    applyQueuedMoves();
+    return stored;
 }
 
-void Store::addBall(int64_t matchId, const std::string& fbId, int64_t ballNo, int64_t code) {
-    transaction(db_, [&] { run(db_, "INSERT INTO balls VALUES (?, ?, ?, ?)", {matchId, fbId, ballNo, code}); });
+std::optional<Verdict> Store::addBall(int64_t matchId, const std::string& fbId, int64_t code) {
+    auto it = running_.find(matchId);
+    if (it == running_.end()) return std::nullopt;
+    Match& m = it->second;
+    const Table* t = table(m.tableId);
+    Match after = m;
+    after.balls[fbId].push_back(code);
+    const int64_t ballNo = static_cast<int64_t>(after.balls[fbId].size());
+    const auto over = [&](const std::string& p) {
+        return t && static_cast<int64_t>(after.ballsOf(p).size()) >= t->noOfBalls;
+    };
+    std::optional<Verdict> verdict;
+    db_.transaction([&] {
+        db_.run("INSERT INTO balls VALUES (?, ?, ?, ?)", {matchId, fbId, ballNo, code});
+        if (!over(after.first) || !over(after.second)) return;
+        verdict = finish(after, playedWinners(after), "play");
+    });
+    m.balls[fbId].push_back(code);
+    if (verdict) {
+        forget(matchId);
+        applyQueuedMoves();
+    }
+    return verdict;
 }
 
-void Store::finishMatch(int64_t matchId, const std::vector<std::string>& winners, int64_t winnerChip) {
-    transaction(db_, [&] {
-        std::string first, second;
-        {
-            Stmt s(db_, "SELECT first, second FROM matches WHERE match_id = ?", {matchId});
-            if (!s.row()) return;
-            first = s.text(0);
-            second = s.text(1);
-        }
-        run(db_, "UPDATE matches SET running = 0 WHERE match_id = ?", {matchId});
-        const bool tie = winners.size() > 1;
-        for (const std::string& id : {first, second}) {
-            const bool won = std::find(winners.begin(), winners.end(), id) != winners.end();
-            const char* column = tie ? "ties" : won ? "wins" : "losses";
-            run(db_, (std::string("UPDATE players SET ") + column + " = " + column + " + 1 WHERE fb_id = ?").c_str(),
-                {id});
-            if (won) run(db_, "UPDATE players SET stars = stars + ? WHERE fb_id = ?", {winnerChip, id});
-        }
-    });
+Verdict Store::endEarly(int64_t matchId, const std::vector<std::string>& stayed) {
+    const Match m = running_.at(matchId);
+    Verdict v;
+    db_.transaction([&] { v = finish(m, stayed, "forfeit"); });
+    forget(matchId);
+    applyQueuedMoves();
+    return v;
+}
+
+// Inside a transaction: the match ends with its verdict, the records and the
+// stars it moves. A tie gives each player back what his fee really took.
+Verdict Store::finish(const Match& m, std::vector<std::string> winners, const char* endedBy) {
+    const Table* t = table(m.tableId);
+    const bool tie = winners.size() > 1;
+    Verdict v{winners, tie ? m.fee : (t ? t->winPoints : 0)};
+    db_.run("UPDATE matches SET running = 0, winners = ?, winner_chip = ?, ended_by = ? WHERE match_id = ?",
+            {nlohmann::json(winners).dump(), v.chip, std::string(endedBy), m.id});
+    for (const std::string& id : {m.first, m.second}) {
+        const bool won = contains(winners, id);
+        const std::string column = tie ? "ties" : won ? "wins" : "losses";
+        db_.run("INSERT INTO records (fb_id) VALUES (?) ON CONFLICT (fb_id) DO NOTHING", {id});
+        db_.run("UPDATE records SET " + column + " = " + column + " + 1 WHERE fb_id = ?", {id});
+        if (tie) queueMove(moveKey(m.id, "refund", id), id, 0, moveKey(m.id, "fee", id));
+        else if (won && v.chip > 0) queueMove(moveKey(m.id, "prize", id), id, v.chip);
+    }
+    return v;
+}
+
+void Store::forget(int64_t matchId) {
+    auto it = running_.find(matchId);
+    if (it == running_.end()) return;
+    for (const std::string& id : {it->second.first, it->second.second}) {
+        records_.erase(id);
+        auto [from, to] = byPlayer_.equal_range(id);
+        for (auto p = from; p != to; ++p)
+            if (p->second == matchId) {
+                byPlayer_.erase(p);
+                break;
+            }
+    }
+    running_.erase(it);
 }
 
 }  // namespace mpserver

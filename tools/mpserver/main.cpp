@@ -1,10 +1,17 @@
 // Stand-in of the multiplayer game server for local runs and tests: zone
 // "cricket" with a few two-player tables on 127.0.0.1, its state in SQLite.
 //
-//   pitchvale-mpserver [--port N] [--db FILE] [--seed N]
+//   pitchvale-mpserver [--port N] [--db FILE] [--seed N] [--accounts FILE]
+//                      [--resume-window SECONDS] [--clock-file FILE]
 //
 // --port 0 picks a free port; the first line on stdout names the one in use.
-// Without --db the state lives in memory for the run. Logins are the social
+// Without --db the state lives in memory for the run. --accounts names the
+// game server's database, whose players' star balances and names the fees and
+// prizes move; without it the balances are kept in the server's own state.
+// --resume-window: how long a player may be away from his unfinished match
+// before he loses it (120 s). --clock-file is for tests: the server's clock
+// reads the seconds since the epoch written in that file (real time while it
+// holds no number). Logins are the social
 // stand-in's signed tokens, checked with the development secret of the build
 // (the game's "social-secret" setting), or the one in the environment
 // variable PITCHVALE_SOCIAL_SECRET when set.
@@ -12,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -22,8 +30,19 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: pitchvale-mpserver [--port N] [--db FILE] [--seed N]\n";
+    std::cerr << "usage: pitchvale-mpserver [--port N] [--db FILE] [--seed N] [--accounts FILE]"
+                 " [--resume-window SECONDS] [--clock-file FILE]\n";
     return 2;
+}
+
+// The clock of a test: the number in the file, or real time without one.
+int64_t clockFrom(const std::string& path) {
+    const auto real = static_cast<int64_t>(std::time(nullptr));
+    if (path.empty()) return real;
+    std::ifstream in(path);
+    std::string text;
+    std::getline(in, text);
+    return standin::parseNumber(text).value_or(real);
 }
 
 }  // namespace
@@ -32,6 +51,8 @@ int main(int argc, char** argv) {
     long long port = 8080;
     long long seed = static_cast<long long>(std::time(nullptr));
     std::string dbPath = ":memory:";
+    std::string accountsPath, clockPath;
+    long long resumeWindow = mpserver::Server::kDefaultResumeWindow;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (i + 1 >= argc) return usage();
@@ -42,6 +63,14 @@ int main(int argc, char** argv) {
             port = *n;
         } else if (arg == "--db") {
             dbPath = value;
+        } else if (arg == "--accounts") {
+            accountsPath = value;
+        } else if (arg == "--clock-file") {
+            clockPath = value;
+        } else if (arg == "--resume-window") {
+            auto n = standin::parseNumber(value);
+            if (!n || *n < 0) return usage();
+            resumeWindow = *n;
         } else if (arg == "--seed") {
             auto n = standin::parseNumber(value);
             if (!n) return usage();
@@ -54,9 +83,10 @@ int main(int argc, char** argv) {
     const std::string secret = env && *env ? env : PV_SOCIAL_SECRET;
 
     try {
-        mpserver::Store store(dbPath);
-        mpserver::Server server(store, secret, [] { return static_cast<int64_t>(std::time(nullptr)); },
+        mpserver::Store store(dbPath, accountsPath);
+        mpserver::Server server(store, secret, [clockPath] { return clockFrom(clockPath); },
                                 static_cast<uint64_t>(seed));
+        server.setResumeWindow(resumeWindow);
         if (!server.listen(static_cast<uint16_t>(port))) {
             std::cerr << "pitchvale-mpserver: " << server.error() << "\n";
             return 1;
