@@ -58,6 +58,7 @@ int freedPort() {
 
 class CareerServer : public ::testing::Test {
 protected:
+    pv::test::StandInTokens tokens_;  // the player's calls go as a signed-in game's do
     void SetUp() override {
         UserData::resetForTests();
         UserData::key.FB_ID = "fb_career";

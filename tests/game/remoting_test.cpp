@@ -70,6 +70,7 @@ struct Caller {
 
 class Remoting : public ::testing::Test {
 protected:
+    pv::test::StandInTokens tokens;  // the player's calls go as a signed-in game's do
     void SetUp() override {
         ASSERT_TRUE(server.running()) << "could not start " PV_BINARY_DIR "/pitchvale-gameserver";
         Options o;

@@ -1,16 +1,15 @@
 // Stand-in of the multiplayer game server for local runs and tests: zone
 // "cricket" with a few two-player tables on 127.0.0.1, its state in SQLite.
 //
-//   pitchvale-mpserver [--port N] [--db FILE] [--seed N]
+//   pitchvale-mpserver [--port N] [--db FILE] [--seed N] [--secret-file FILE]
 //
 // --port 0 picks a free port; the first line on stdout names the one in use.
-// Without --db the state lives in memory for the run. Logins are the social
-// stand-in's signed tokens, checked with the development secret of the build
-// (the game's "social-secret" setting), or the one in the environment
-// variable PITCHVALE_SOCIAL_SECRET when set.
+// Without --db the state lives in memory for the run. Logins carry the access
+// tokens of the game server's sign-in, checked with the secret the two servers
+// share (--secret-file: the file's content); without it the server makes a
+// secret of its own for the run, which no other server knows.
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <optional>
@@ -22,7 +21,7 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: pitchvale-mpserver [--port N] [--db FILE] [--seed N]\n";
+    std::cerr << "usage: pitchvale-mpserver [--port N] [--db FILE] [--seed N] [--secret-file FILE]\n";
     return 2;
 }
 
@@ -32,6 +31,7 @@ int main(int argc, char** argv) {
     long long port = 8080;
     long long seed = static_cast<long long>(std::time(nullptr));
     std::string dbPath = ":memory:";
+    std::optional<std::string> secretFile;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (i + 1 >= argc) return usage();
@@ -46,16 +46,18 @@ int main(int argc, char** argv) {
             auto n = standin::parseNumber(value);
             if (!n) return usage();
             seed = *n;
+        } else if (arg == "--secret-file") {
+            secretFile = value;
         } else {
             return usage();
         }
     }
-    const char* env = std::getenv("PITCHVALE_SOCIAL_SECRET");
-    const std::string secret = env && *env ? env : PV_SOCIAL_SECRET;
+    const auto secret = standin::serverSecret(secretFile, "pitchvale-mpserver");
+    if (!secret) return 1;
 
     try {
         mpserver::Store store(dbPath);
-        mpserver::Server server(store, secret, [] { return static_cast<int64_t>(std::time(nullptr)); },
+        mpserver::Server server(store, *secret, [] { return static_cast<int64_t>(std::time(nullptr)); },
                                 static_cast<uint64_t>(seed));
         if (!server.listen(static_cast<uint16_t>(port))) {
             std::cerr << "pitchvale-mpserver: " << server.error() << "\n";
