@@ -262,6 +262,7 @@ TEST_F(LocalSocial, AnEditedProfileNamingARegisteredPlayerIsRefusedAndStaysSigne
     // The player is told why, in the server's words.
     EXPECT_EQ(openDialogText(), "This account is already signed in on another device.");
     EXPECT_EQ(net->lastError(), "This account is already signed in on another device.");
+    EXPECT_NE(ToastLumo::instance.text(), "Facebook Login Failed!");  // it would cover the message
     // Asking again changes nothing: the server still holds the other device's credential.
     CommonMethods::fun.dialogs()->dismiss();
     GGames::ins.signIn();

@@ -125,10 +125,13 @@ void GGames::onNetworkEvent(SocialEvent e) {
             dispatchEventWith(FB_SIGNED_OUT);
             break;
         case SocialEvent::LoginCancelled:
-        case SocialEvent::LoginFailed:
-            CommonMethods::fun.onShowToast("Facebook Login Failed!");
+        case SocialEvent::LoginFailed: {
+            bool explained = false;
+            if (e == SocialEvent::LoginFailed) guarded([&] { explained = network_->loginFailureExplained(); });
+            if (!explained) CommonMethods::fun.onShowToast("Facebook Login Failed!");
             dispatchEventWith(FB_SIGNED_OUT);
             break;
+        }
     }
 }
 

@@ -132,6 +132,7 @@ bool LocalSocialNetwork::answerSignIn(SignInOutcome outcome) {
 void LocalSocialNetwork::onSignInAnswer(SignInOutcome outcome) {
     signIn_ = nullptr;
     error_.clear();
+    failureShown_ = false;
     switch (outcome) {
         case SignInOutcome::Cancel:
             report(SocialEvent::LoginCancelled);
@@ -215,7 +216,7 @@ void LocalSocialNetwork::onTokenReply(const SocialProfile& profile, Purpose purp
 
 void LocalSocialNetwork::failLogin(const std::string& why) {
     error_ = why;
-    CommonMethods::fun.displayNotification("Sign in", why);
+    failureShown_ = CommonMethods::fun.displayNotification("Sign in", why);
     report(SocialEvent::LoginFailed);
 }
 

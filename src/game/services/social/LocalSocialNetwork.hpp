@@ -63,6 +63,7 @@ public:
     std::string pictureUrl(const std::string& id, const std::string& type, int width, int height) const override;
 
     std::string accessToken() const override { return token_; }
+    bool loginFailureExplained() const override { return failureShown_; }
     void currentAccessToken(std::function<void(const std::string& token)> ready) override;
 
     // The sign-in sheet on screen, or null.
@@ -114,6 +115,7 @@ private:
     std::vector<std::function<void(const std::string&)>> waiting_;  // for a renewed token
     std::function<int64_t()> now_;
     std::string error_;
+    bool failureShown_ = false;  // the last failed login's reason is in a dialog
     std::optional<SignInOutcome> forced_;
     SocialSheet* signIn_ = nullptr;
     Token signInLife_;
