@@ -13,18 +13,14 @@
 #include "ServerProcess.hpp"
 #include "platform/net/SignedToken.hpp"
 #include "platform/net/mp/MultiplayerClient.hpp"
-#include "platform/runtime/Options.hpp"
 #include "BuildPaths.hpp"
 
 namespace pv::game::test {
 
 inline std::string mpServerBinary() { return std::string(PV_BINARY_DIR) + "/pitchvale-mpserver"; }
 
-// A token the server takes, under the build's development secret.
-inline std::string validToken(const std::string& id) {
-    return pv::issueSignedToken(Options::settingDefaults().at("social-secret"), id,
-                                static_cast<int64_t>(std::time(nullptr)) + 3600);
-}
+// A token the server takes, under the secret of the test's stand-ins.
+inline std::string validToken(const std::string& id) { return pv::test::testToken(id); }
 
 // Another player on the server: records every message it gets.
 struct RawPlayer {

@@ -1,28 +1,81 @@
 #pragma once
-// The stand-in game server run as a child process on a free port of 127.0.0.1,
-// stopped when the object goes.
+// A stand-in server run as a child process on a free port of 127.0.0.1,
+// stopped when the object goes. Every stand-in of a test process signs and
+// checks the players' access tokens with one secret of the process's own
+// (`testSecretFile`), so a test can mint the tokens they take (`testToken`).
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "game/remoting/RemoteConnectionService.hpp"
 #include "platform/net/HttpClient.hpp"
+#include "platform/net/SignedToken.hpp"
 
 namespace pv::test {
 
+inline const std::string& testSecret() {
+    static const std::string secret = "pitchvale-test-secret-" + std::to_string(::getpid());
+    return secret;
+}
+
+// The secret in a file (made on first use, removed when the process ends).
+inline const std::string& testSecretFile() {
+    struct File {
+        std::string path;
+        File() : path((std::filesystem::temp_directory_path() / ("pv_secret_" + std::to_string(::getpid()))).string()) {
+            std::ofstream(path, std::ios::trunc) << testSecret() << "\n";
+        }
+        ~File() { std::filesystem::remove(path); }
+    };
+    static const File file;
+    return file.path;
+}
+
+// A token the stand-ins take for `id` until `expiresAt` (an hour from now by default).
+inline std::string testToken(const std::string& id, int64_t expiresAt = 0) {
+    return pv::issueSignedToken(testSecret(), id, expiresAt ? expiresAt : static_cast<int64_t>(std::time(nullptr)) + 3600);
+}
+
+// Until it goes (or a game starting up puts its own sign-in in its place),
+// every remote call that writes for a player carries a token the stand-ins
+// take, as a signed-in game's calls do: for tests that name the player
+// themselves instead of signing in. When it goes, calls carry none.
+class StandInTokens {
+public:
+    using Tokens = pv::game::remoting::RemoteConnectionService;
+    StandInTokens() {
+        Tokens::accessTokens = {[](const std::string& id) { return !id.empty(); },
+                                [](const std::string& id, std::function<void(const std::string&)> ready) {
+                                    ready(testToken(id));
+                                }};
+    }
+    ~StandInTokens() { Tokens::accessTokens = {}; }
+    StandInTokens(const StandInTokens&) = delete;
+    StandInTokens& operator=(const StandInTokens&) = delete;
+};
+
 class ServerProcess {
 public:
-    // `binary` is build/pitchvale-gameserver; `extra` goes after "--port 0".
+    // `binary` is build/pitchvale-gameserver or build/pitchvale-mpserver;
+    // `extra` goes after "--port 0" and the test secret's "--secret-file"
+    // (unless it names a secret file of its own).
     explicit ServerProcess(const std::string& binary, std::vector<std::string> extra = {}) {
         int out[2];
         if (::pipe(out) != 0) return;
         std::vector<std::string> args = {binary, "--port", "0"};
+        if (std::find(extra.begin(), extra.end(), "--secret-file") == extra.end())
+            args.insert(args.end(), {"--secret-file", testSecretFile()});
         args.insert(args.end(), extra.begin(), extra.end());
         pid_ = ::fork();
         if (pid_ == 0) {
@@ -72,8 +125,16 @@ public:
     }
     bool releaseLate() const { return postDebug("/debug/release", ""); }
 
-private:
-    bool postDebug(const std::string& path, const std::string& body) const {
+    // The game server's sign-in as another device signing in as `id` with its
+    // own credential (the first device to sign in holds the id).
+    std::optional<pv::HttpResponse> signInElsewhere(const std::string& id,
+                                                    const std::string& credential = std::string(64, 'e')) const {
+        return post("/social/signin", nlohmann::json{{"id", id}, {"name", "Someone"}, {"email", ""},
+                                                     {"location", ""}, {"credential", credential}}.dump());
+    }
+
+    // One JSON POST to the server, waited for; nothing when no answer came.
+    std::optional<pv::HttpResponse> post(const std::string& path, const std::string& body) const {
         std::optional<pv::HttpResponse> got;
         pv::HttpClient client;
         client.post(base() + path, std::vector<uint8_t>(body.begin(), body.end()), "application/json",
@@ -82,6 +143,12 @@ private:
             client.wait(10);
             client.pump();
         }
+        return got;
+    }
+
+private:
+    bool postDebug(const std::string& path, const std::string& body) const {
+        auto got = post(path, body);
         return got && got->ok;
     }
 

@@ -67,6 +67,15 @@ protected:
     }
     EngineRoot* root() { return game->root(); }
     void frames(int n) { for (int i = 0; i < n; ++i) app->frame(); }
+    // Frames until `pred` holds, with a little real time for servers on loopback.
+    bool until(const std::function<bool()>& pred, int maxFrames = 300) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (pred()) return true;
+            app->frame();
+            ::usleep(1000);
+        }
+        return pred();
+    }
     // Which of the root's screens show.
     std::vector<std::string> shown() {
         std::vector<std::string> out;

@@ -41,7 +41,10 @@ json careerReportsAt(const pv::test::ServerProcess& server) {
 
 class CareerMatch : public MatchShell {
 protected:
+    std::optional<pv::test::StandInTokens> tokens;
+    // As a game signed in earlier would be: his calls carry his token.
     void signIn() {
+        tokens.emplace();
         UserData::key.FB_ID = "fb_match";
         UserData::key.FB_NAME = "Match Player";
         UserData::key.EMAIL_ID = "match@example.com";

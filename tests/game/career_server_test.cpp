@@ -58,6 +58,7 @@ int freedPort() {
 
 class CareerServer : public ::testing::Test {
 protected:
+    pv::test::StandInTokens tokens_;  // the player's calls go as a signed-in game's do
     void SetUp() override {
         UserData::resetForTests();
         UserData::key.FB_ID = "fb_career";
@@ -310,4 +311,35 @@ TEST_F(CareerServer, AReportSentAgainAfterItsReplyWasLostCountsOnce) {
     ASSERT_TRUE(pumpUntil([&] { return !record.is_null(); }));
     ASSERT_EQ(record["userData"].size(), 1u);
     EXPECT_EQ(record["userData"][0]["play"], 1);  // one match, not two
+}
+
+TEST_F(CareerServer, AReportOfAPlayerNotSignedInWaitsForHimWhileOthersGo) {
+    pv::test::ServerProcess server(kServer, {"--hooks"});  // its call log
+    ASSERT_TRUE(server.running());
+    useGateway(server.gateway());
+    // Nobody is signed in yet; each attempt asks for the token of its moment.
+    std::string signedIn;
+    std::vector<std::string> asked;
+    remoting::RemoteConnectionService::accessTokens = {
+        [&](const std::string& id) { return id == signedIn; },
+        [&](const std::string& id, std::function<void(const std::string&)> ready) {
+            asked.push_back(id);
+            ready(id == signedIn ? pv::test::testToken(id) : std::string());
+        }};
+    reports_.send(method::updateUserScore, remoting::userScoreArgs(UserData::key, remoting::CareerReport{}));
+    reports_.send(method::updateScore, {3, 25, "kro_2019"});
+    ASSERT_TRUE(pumpUntil([&] { return reports_.waiting() == 1 && !reports_.inFlight(); }));
+    EXPECT_EQ(methodsOf(serverCalls(server)), json::array({method::updateScore}));
+    EXPECT_TRUE(asked.empty());  // not even tried: it would only be refused
+    EXPECT_NE(reports_.storedText().find(method::updateUserScore), std::string::npos);  // kept, not dropped
+
+    signedIn = "fb_career";
+    ASSERT_TRUE(readRanking());  // the server's next answer sends what waits
+    ASSERT_TRUE(pumpUntil([&] { return reports_.waiting() == 0; }));
+    const json reports = callsOf(serverCalls(server), method::updateUserScore);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0][0], "fb_career");
+    EXPECT_EQ(asked, std::vector<std::string>{"fb_career"});
+    // The outbox keeps reports, never tokens.
+    EXPECT_EQ(reports_.storedText().find("Bearer"), std::string::npos);
 }

@@ -15,8 +15,11 @@
 #include <optional>
 #include <set>
 
+#include "../support/TempDir.hpp"
 #include "ServerProcess.hpp"
+#include "game/remoting/RemoteMethods.hpp"
 #include "platform/net/HttpClient.hpp"
+#include "platform/net/SignedToken.hpp"
 #include "platform/net/amf/Remoting.hpp"
 #include "BuildPaths.hpp"
 
@@ -39,11 +42,12 @@ private:
     }
 };
 
-std::optional<HttpResponse> exchange(HttpClient& client, const std::string& url, std::optional<amf::Bytes> post) {
+std::optional<HttpResponse> exchange(HttpClient& client, const std::string& url, std::optional<amf::Bytes> post,
+                                     const HttpHeaders& headers = {}) {
     std::optional<HttpResponse> got;
     auto done = [&](const HttpResponse& r) { got = r; };
     if (post)
-        client.post(url, std::move(*post), amf::kAmfContentType, done);
+        client.post(url, std::move(*post), amf::kAmfContentType, headers, done);
     else
         client.get(url, done);
     for (int i = 0; i < 1000 && !got; ++i) {
@@ -53,12 +57,21 @@ std::optional<HttpResponse> exchange(HttpClient& client, const std::string& url,
     return got;
 }
 
-// The reply to one call, or nullopt when none came.
+// What a signed-in game sends beside a write for a player: his token.
+HttpHeaders asThePlayer(const std::string& method, const std::vector<Value>& args) {
+    const std::string player = game::remoting::playerOfCall(method, args);
+    if (player.empty()) return {};
+    return {{"Authorization", "Bearer " + test::testToken(player)}};
+}
+
+// The reply to one call, or nullopt when none came. A write for a player goes
+// with his token unless `headers` says what to send instead.
 std::optional<amf::Reply> callServer(HttpClient& client, const ServerProcess& server, const std::string& method,
-                                     const std::vector<Value>& args) {
+                                     const std::vector<Value>& args, std::optional<HttpHeaders> headers = {}) {
     static int calls = 0;
     std::string uri = "/" + std::to_string(++calls);
-    auto r = exchange(client, server.base() + "/qv_amfphp/Amfphp/", amf::encodeRequest(method, uri, args));
+    auto r = exchange(client, server.base() + "/qv_amfphp/Amfphp/", amf::encodeRequest(method, uri, args),
+                      headers ? *headers : asThePlayer(method, args));
     if (!r || !r->ok) return std::nullopt;
     auto messages = amf::decodeResponse(r->body);
     if (!messages) return std::nullopt;
@@ -75,8 +88,9 @@ protected:
     std::optional<HttpResponse> postRaw(const std::string& path, amf::Bytes body) {
         return exchange(client_, server_.base() + path, std::move(body));
     }
-    std::optional<amf::Reply> call(const std::string& method, const std::vector<Value>& args = {}) {
-        return callServer(client_, server_, method, args);
+    std::optional<amf::Reply> call(const std::string& method, const std::vector<Value>& args = {},
+                                   std::optional<HttpHeaders> headers = {}) {
+        return callServer(client_, server_, method, args, std::move(headers));
     }
     // The result of a call that must succeed, as JSON.
     json result(const std::string& method, const std::vector<Value>& args = {}) {
@@ -350,19 +364,9 @@ constexpr size_t kMaxMessages = 32;  // of one envelope
 // A call sent with an Idempotency-Key header.
 std::optional<amf::Reply> callWithKey(HttpClient& client, const ServerProcess& server, const std::string& key,
                                       const std::string& method, const std::vector<Value>& args) {
-    static int calls = 0;
-    std::string uri = "/k" + std::to_string(++calls);
-    std::optional<HttpResponse> got;
-    client.post(server.gateway(), amf::encodeRequest(method, uri, args), amf::kAmfContentType,
-                {{"Idempotency-Key", key}}, [&](const HttpResponse& r) { got = r; });
-    for (int i = 0; i < 1000 && !got; ++i) {
-        client.wait(10);
-        client.pump();
-    }
-    if (!got || !got->ok) return std::nullopt;
-    auto messages = amf::decodeResponse(got->body);
-    if (!messages) return std::nullopt;
-    return amf::findReply(*messages, uri);
+    HttpHeaders headers = asThePlayer(method, args);
+    headers.emplace_back("Idempotency-Key", key);
+    return callServer(client, server, method, args, headers);
 }
 
 // A remoting envelope of `count` messages, each calling `target` with no arguments.
@@ -500,4 +504,112 @@ TEST_F(GameServerTest, SlowClientsDoNotLockOthersOut) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << round;
     }
     for (int fd : slow) ::close(fd);
+}
+
+// --- who may write for a player -----------------------------------------------
+
+namespace {
+
+json liveMatch(const json& live, int id) {
+    for (const json& m : live["matches"])
+        if (m["id"] == id) return m;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(GameServerTest, AWriteForAPlayerNeedsHisOwnTokenAndARefusedOneAppliesNothing) {
+    const std::string id = "fb_guarded";
+    ASSERT_EQ(result("pitchvale.updateNewUser", {id, "Guarded", "g@example.com", "IN"}), true);
+    const json before = result("pitchvale.getUserRank", {id});
+    const json liveBefore = result("pitchvale.getLive");
+    ASSERT_EQ(before["userData"].size(), 1u);
+
+    struct Token { const char* why; HttpHeaders headers; };
+    const Token tokens[] = {
+        {"no token", {}},
+        {"another player's", {{"Authorization", "Bearer " + test::testToken("fb_other")}}},
+        {"expired", {{"Authorization", "Bearer " + test::testToken(id, 1000)}}},
+        {"forged", {{"Authorization", "Bearer 1893456000." + std::string(64, 'a')}}},
+        {"under another secret", {{"Authorization", "Bearer " + pv::issueSignedToken("other", id, 1893456000)}}},
+        {"not a bearer token", {{"Authorization", "Basic " + test::testToken(id)}}},
+    };
+    const std::pair<const char*, std::vector<Value>> writes[] = {
+        {"pitchvale.updateNewUser", {id, "Taken Over", "x@example.com", "XX"}},
+        {"pitchvale.updateUserScore", scoreReport(id, 50, 100)},
+        {"pitchvale.updateDailySpin", {id}},
+        {"pitchvale.updateLiveScoreFB", {101, "A", 500, id}},
+    };
+    for (const Token& t : tokens)
+        for (const auto& [method, args] : writes) {
+            SCOPED_TRACE(std::string(t.why) + " " + method);
+            auto r = call(method, args, t.headers);
+            ASSERT_TRUE(r.has_value());
+            ASSERT_TRUE(r->fault);
+            EXPECT_EQ(amf::toJson(r->body)["faultCode"], "Amfphp_Auth");
+        }
+    // Nothing of it reached the records.
+    EXPECT_EQ(result("pitchvale.getUserRank", {id}), before);
+    EXPECT_EQ(liveMatch(result("pitchvale.getLive"), 101), liveMatch(liveBefore, 101));
+
+    // Reads and the writes that name nobody need no token; the player's own token writes.
+    EXPECT_FALSE(call("pitchvale.updateLiveScore", {101, "B", 5}, HttpHeaders{})->fault);
+    EXPECT_FALSE(call("pitchvale.getUserRank", {id}, HttpHeaders{})->fault);
+    EXPECT_EQ(result("pitchvale.updateUserScore", scoreReport(id, 50, 100)), true);
+    EXPECT_EQ(result("pitchvale.getUserRank", {id})["userData"][0]["play"], 1);
+}
+
+TEST_F(GameServerTest, TheFirstDeviceToSignInHoldsTheIdAndGetsTokensForIt) {
+    auto first = server_.signInElsewhere("fb_device", std::string(64, '1'));
+    ASSERT_TRUE(first && first->ok);
+    const json reply = json::parse(std::string(first->body.begin(), first->body.end()));
+    // The server's clock is fixed for these tests: the token lasts an hour of it.
+    EXPECT_EQ(reply["expiresAt"], 1700000000 + 3600);
+    EXPECT_EQ(reply["expiresIn"], 3600);
+    EXPECT_EQ(pv::checkSignedToken(test::testSecret(), "fb_device", reply["token"], 1700000000), pv::TokenCheck::Valid);
+
+    auto again = server_.signInElsewhere("fb_device", std::string(64, '1'));
+    ASSERT_TRUE(again && again->ok);
+    auto other = server_.signInElsewhere("fb_device", std::string(64, '2'));
+    ASSERT_TRUE(other.has_value());
+    EXPECT_EQ(other->status, 403);
+    EXPECT_EQ(json::parse(std::string(other->body.begin(), other->body.end()))["error"],
+              "This account is already signed in on another device.");
+}
+
+TEST_F(GameServerTest, WhatIsNoSignInIsRefusedAndRegistersNothing) {
+    const std::string good = std::string(64, 'a');
+    struct Case { const char* why; std::string body; int status; };
+    const Case cases[] = {
+        {"not JSON", "hello", 400},
+        {"a list", "[1]", 400},
+        {"no credential", R"({"id":"fb_x"})", 400},
+        {"a short credential", R"({"id":"fb_x","credential":"abc"})", 400},
+        {"a credential that is not hex", R"({"id":"fb_x","credential":")" + std::string(64, 'z') + R"("})", 400},
+        {"an id with a slash", R"({"id":"fb/x","credential":")" + good + R"("})", 400},
+        {"a number for an id", R"({"id":7,"credential":")" + good + R"("})", 400},
+        {"a nested member", R"({"id":"fb_x","credential":")" + good + R"(","name":{"a":"b"}})", 400},
+        {"nested deep", std::string(2000, '[') + std::string(2000, ']'), 400},
+        {"too large", R"({"id":"fb_x","credential":")" + good + R"(","name":")" + std::string(5000, 'n') + R"("})", 413},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto r = server_.post("/social/signin", c.body);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->status, c.status);
+    }
+    // fb_x is still free for the first device that signs in properly.
+    auto first = server_.signInElsewhere("fb_x", good);
+    ASSERT_TRUE(first && first->ok);
+}
+
+TEST(StandInSecrets, AServerRefusesToStartWithoutAUsableSecretFile) {
+    test::TempDir dir;
+    test::writeBytes(dir.path() / "empty", "\n");
+    for (const char* binary : {PV_BINARY_DIR "/pitchvale-gameserver", PV_BINARY_DIR "/pitchvale-mpserver"})
+        for (const std::string& file : {(dir.path() / "missing").string(), (dir.path() / "empty").string()}) {
+            SCOPED_TRACE(std::string(binary) + " " + file);
+            test::ServerProcess server(binary, {"--secret-file", file});
+            EXPECT_FALSE(server.running());
+        }
 }

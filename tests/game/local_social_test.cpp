@@ -1,5 +1,6 @@
-// The desktop social network: the local profile file, the drawn sign-in and
-// share sheets, and sign-in through them on a headless game.
+// The desktop social network: the local profile file, the device credentials,
+// the drawn sign-in and share sheets, and sign-in through them on a headless
+// game against the stand-in game server's sign-in on loopback.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -7,10 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
+#include "ServerProcess.hpp"
 #include "ShellFixture.hpp"
 #include "game/services/GGames.hpp"
 #include "game/services/social/DesktopShareSheets.hpp"
 #include "game/services/social/DesktopSocial.hpp"
+#include "game/services/social/DeviceCredentials.hpp"
 #include "game/services/social/LocalProfile.hpp"
 #include "game/services/social/LocalSocialNetwork.hpp"
 #include "game/services/social/SocialSheet.hpp"
@@ -98,12 +103,55 @@ TEST(DesktopSheets, WebAddressesCarryTheTextEncoded) {
     EXPECT_EQ(DesktopShareSheets::mailUrl("x=y?"), "mailto:?body=x%3Dy%3F");
 }
 
+unsigned modeOf(const fs::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+TEST(DeviceCredentials, OnePerIdKeptForTheUserOnly) {
+    pv::test::TempDir tmp;
+    DeviceCredentials creds(tmp.path() / DeviceCredentials::FILE_NAME);
+    EXPECT_EQ(creds.held("42"), "");
+    std::string error;
+    const std::string first = creds.forId("42", error);
+    ASSERT_EQ(first.size(), 64u) << error;
+    EXPECT_EQ(creds.forId("42", error), first);
+    EXPECT_EQ(creds.held("42"), first);
+    const std::string other = creds.forId("43", error);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(modeOf(creds.file()), 0600u);
+    EXPECT_EQ(pv::test::listing(tmp.path()), std::set<std::string>{DeviceCredentials::FILE_NAME});
+}
+
+TEST(DeviceCredentials, AFileThatCannotBeReadIsKeptAsideAndNotOverwritten) {
+    const std::string bad[] = {"not json", "[1]", R"({"42":{"deep":1}})", R"({"42":7})", std::string(70000, '[')};
+    for (const std::string& text : bad) {
+        SCOPED_TRACE(text.substr(0, 20));
+        pv::test::TempDir tmp;
+        DeviceCredentials creds(tmp.path() / DeviceCredentials::FILE_NAME);
+        pv::test::writeBytes(creds.file(), text);
+        std::string error;
+        EXPECT_EQ(creds.forId("42", error).size(), 64u) << error;
+        const auto names = pv::test::listing(tmp.path());
+        ASSERT_EQ(names.size(), 2u);
+        for (const auto& name : names)
+            if (name != DeviceCredentials::FILE_NAME) EXPECT_EQ(pv::test::readBytes(tmp.path() / name), text);
+    }
+}
+
 // ---------------------------------------------------------------- on a game
 
 class LocalSocial : public Shell {
 protected:
     void startGame() {
+        if (!server) server = std::make_unique<pv::test::ServerProcess>(PV_BINARY_DIR "/pitchvale-gameserver");
+        ASSERT_TRUE(server->running());
+        settings["game-server"] = server->gateway();
         start();
+        hookUp();
+    }
+    void hookUp() {
+        log.clear();
         net = dynamic_cast<LocalSocialNetwork*>(GGames::ins.network());
         ASSERT_NE(net, nullptr);
         for (const char* type : {GGames::FB_SIGNED_IN, GGames::FB_SIGNED_OUT})
@@ -113,6 +161,20 @@ protected:
     void TearDown() override {
         Shell::TearDown();
         GGames::ins.release();
+    }
+    bool signedIn() {
+        return until([] { return !UserData::key.FB_ID.empty(); });
+    }
+    // The game started and the player signed in through the sheet.
+    void startSignedIn() {
+        ASSERT_NO_FATAL_FAILURE(startGame());
+        GGames::ins.signIn();
+        ASSERT_TRUE(net->answerSignIn(SignInOutcome::Ok));
+        ASSERT_TRUE(signedIn());
+    }
+    std::string openDialogText() {
+        DialogLayer* dialogs = CommonMethods::fun.dialogs();
+        return dialogs && dialogs->isOpen() ? dialogs->currentText() : std::string();
     }
     // The centre of a node in stage units.
     static Vec2 centre(Node* n) {
@@ -132,11 +194,12 @@ protected:
         return nullptr;
     }
 
+    std::unique_ptr<pv::test::ServerProcess> server;
     LocalSocialNetwork* net = nullptr;
     std::vector<std::string> log;
 };
 
-TEST_F(LocalSocial, FirstSignInMakesTheProfileAndATokenForTheRunOnly) {
+TEST_F(LocalSocial, FirstSignInRegistersADeviceCredentialAndGetsTheServersToken) {
     startGame();
     EXPECT_EQ(net->appId(), app->options().setting("social-app-id"));
     EXPECT_FALSE(GGames::ins.checkSignedIn());
@@ -147,8 +210,10 @@ TEST_F(LocalSocial, FirstSignInMakesTheProfileAndATokenForTheRunOnly) {
     EXPECT_FALSE(fs::exists(profileFile()));  // not before the player goes on
 
     tap(find(net->signInSheet(), "okBtn"));
-    frames(3);
+    frames(1);
     EXPECT_EQ(net->signInSheet(), nullptr);
+    ASSERT_TRUE(signedIn());
+    frames(2);
     EXPECT_EQ(log, std::vector<std::string>{"FB_SIGNED_IN"});
     ASSERT_TRUE(fs::exists(profileFile()));
     auto stored = nlohmann::json::parse(pv::test::readBytes(profileFile()));
@@ -156,16 +221,19 @@ TEST_F(LocalSocial, FirstSignInMakesTheProfileAndATokenForTheRunOnly) {
     EXPECT_EQ(UserData::key.FB_NAME, "Player");
     EXPECT_TRUE(GGames::ins.checkSignedIn());
 
-    // The token lives in memory: no file of the data folder holds it.
+    // The credential of this device, for the user's eyes only.
+    const fs::path credentials = dir / DeviceCredentials::FILE_NAME;
+    EXPECT_EQ(modeOf(credentials), 0600u);
+    EXPECT_EQ(net->credentials().held(UserData::key.FB_ID).size(), 64u);
+
+    // The token is the server's: signed with the servers' secret for the id
+    // signed in. It lives in memory only: no file of the data folder holds it.
     const std::string token = net->accessToken();
-    // Signed for the id signed in, under the development secret of the run.
     ASSERT_FALSE(token.empty());
-    EXPECT_EQ(pv::checkSignedToken(app->options().setting("social-secret"), UserData::key.FB_ID, token,
-                                   static_cast<int64_t>(std::time(nullptr))),
-              pv::TokenCheck::Valid);
-    EXPECT_EQ(pv::checkSignedToken("another secret", UserData::key.FB_ID, token,
-                                   static_cast<int64_t>(std::time(nullptr))),
-              pv::TokenCheck::BadSignature);
+    const auto now = static_cast<int64_t>(std::time(nullptr));
+    EXPECT_EQ(pv::checkSignedToken(pv::test::testSecret(), UserData::key.FB_ID, token, now), pv::TokenCheck::Valid);
+    EXPECT_EQ(pv::checkSignedToken(pv::test::testSecret(), "someone-else", token, now), pv::TokenCheck::BadSignature);
+    EXPECT_GT(net->tokenExpiresAt(), now + 3000);
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
         if (!entry.is_regular_file()) continue;
         EXPECT_EQ(pv::test::readBytes(entry.path()).find(token), std::string::npos) << entry.path();
@@ -176,6 +244,106 @@ TEST_F(LocalSocial, FirstSignInMakesTheProfileAndATokenForTheRunOnly) {
     EXPECT_EQ(net->accessToken(), "");
     EXPECT_EQ(log, (std::vector<std::string>{"FB_SIGNED_IN", "FB_SIGNED_OUT"}));
     EXPECT_FALSE(GGames::ins.checkSignedIn());
+}
+
+TEST_F(LocalSocial, AnEditedProfileNamingARegisteredPlayerIsRefusedAndStaysSignedOut) {
+    server = std::make_unique<pv::test::ServerProcess>(PV_BINARY_DIR "/pitchvale-gameserver");
+    auto elsewhere = server->signInElsewhere("1001");
+    ASSERT_TRUE(elsewhere && elsewhere->ok);
+    startGame();
+    pv::test::writeBytes(profileFile(), R"({"id":"1001","name":"Not Him","email":"","location":""})");
+    GGames::ins.signIn();
+    ASSERT_TRUE(net->answerSignIn(SignInOutcome::Ok));
+    ASSERT_TRUE(until([&] { return !log.empty(); }));
+    EXPECT_EQ(log, std::vector<std::string>{"FB_SIGNED_OUT"});
+    EXPECT_EQ(UserData::key.FB_ID, "");
+    EXPECT_FALSE(GGames::ins.checkSignedIn());
+    EXPECT_EQ(net->accessToken(), "");
+    // The player is told why, in the server's words.
+    EXPECT_EQ(openDialogText(), "This account is already signed in on another device.");
+    EXPECT_EQ(net->lastError(), "This account is already signed in on another device.");
+    EXPECT_NE(ToastLumo::instance.text(), "Facebook Login Failed!");  // it would cover the message
+    // Asking again changes nothing: the server still holds the other device's credential.
+    CommonMethods::fun.dialogs()->dismiss();
+    GGames::ins.signIn();
+    ASSERT_TRUE(net->answerSignIn(SignInOutcome::Ok));
+    ASSERT_TRUE(until([&] { return log.size() == 2; }));
+    EXPECT_EQ(UserData::key.FB_ID, "");
+}
+
+TEST_F(LocalSocial, TheSignInNeedsTheServerAndSaysSoWhenItCannotBeReached) {
+    settings["game-server"] = "http://127.0.0.1:9";  // nothing listens there
+    start();
+    hookUp();
+    GGames::ins.signIn();
+    ASSERT_TRUE(net->answerSignIn(SignInOutcome::Ok));
+    ASSERT_TRUE(until([&] { return !log.empty(); }));
+    EXPECT_EQ(log, std::vector<std::string>{"FB_SIGNED_OUT"});
+    EXPECT_EQ(UserData::key.FB_ID, "");
+    EXPECT_EQ(openDialogText(), LocalSocialNetwork::kUnreachable);
+}
+
+TEST_F(LocalSocial, ASignInLastsAcrossARestartWithAFreshToken) {
+    ASSERT_NO_FATAL_FAILURE(startSignedIn());
+    const std::string id = UserData::key.FB_ID;
+    root()->storeToSO("userData", UserData::key.getDynamicData());
+
+    UserData::resetForTests();  // what the next run knows comes from its store
+    restart();
+    hookUp();
+    EXPECT_EQ(UserData::key.FB_ID, id);
+    EXPECT_TRUE(net->authenticated());
+    EXPECT_TRUE(GGames::ins.checkSignedIn());
+    ASSERT_TRUE(until([&] { return !net->accessToken().empty(); }));
+    EXPECT_EQ(pv::checkSignedToken(pv::test::testSecret(), id, net->accessToken(),
+                                   static_cast<int64_t>(std::time(nullptr))),
+              pv::TokenCheck::Valid);
+    EXPECT_TRUE(log.empty());  // taken up quietly: no sign-in events, no dialog
+    EXPECT_EQ(openDialogText(), "");
+}
+
+TEST_F(LocalSocial, AStaleTokenIsRenewedBeforeItIsHandedOut) {
+    ASSERT_NO_FATAL_FAILURE(startSignedIn());
+    const int64_t expires = net->tokenExpiresAt();
+    std::vector<std::string> got;
+    GGames::ins.accessTokenFor(UserData::key.FB_ID, [&](const std::string& t) { got.push_back(t); });
+    ASSERT_EQ(got.size(), 1u);  // still good: at once
+    EXPECT_EQ(got[0], net->accessToken());
+    GGames::ins.accessTokenFor("someone-else", [&](const std::string& t) { got.push_back(t); });
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1], "");  // only the player's own
+
+    // An hour later the token is about to end: the callers wait for the renewal.
+    const int64_t later = expires - 30;
+    net->setClock([later] { return later; });
+    got.clear();
+    for (int i = 0; i < 2; ++i)
+        GGames::ins.accessTokenFor(UserData::key.FB_ID, [&](const std::string& t) { got.push_back(t); });
+    EXPECT_TRUE(got.empty());
+    EXPECT_TRUE(net->signingIn());  // one renewal for both
+    ASSERT_TRUE(until([&] { return got.size() == 2; }));
+    EXPECT_FALSE(got[0].empty());
+    EXPECT_EQ(got[0], got[1]);
+    EXPECT_EQ(net->tokenExpiresAt(), later + 3600);
+    EXPECT_TRUE(log == std::vector<std::string>{"FB_SIGNED_IN"});  // a renewal is no new sign-in
+}
+
+TEST_F(LocalSocial, ARenewalTheServerRefusesSignsThePlayerOut) {
+    ASSERT_NO_FATAL_FAILURE(startSignedIn());
+    // The server lost its records meanwhile and another device took the id.
+    const std::string id = UserData::key.FB_ID;
+    server.reset();
+    server = std::make_unique<pv::test::ServerProcess>(PV_BINARY_DIR "/pitchvale-gameserver");
+    auto elsewhere = server->signInElsewhere(id);
+    ASSERT_TRUE(elsewhere && elsewhere->ok);
+    settings["game-server"] = server->gateway();
+    root()->storeToSO("userData", UserData::key.getDynamicData());
+    restart();
+    hookUp();
+    ASSERT_TRUE(until([&] { return UserData::key.FB_ID.empty(); }));
+    EXPECT_FALSE(net->authenticated());
+    EXPECT_FALSE(GGames::ins.checkSignedIn());
+    EXPECT_EQ(openDialogText(), "This account is already signed in on another device.");
 }
 
 TEST_F(LocalSocial, TheSheetShowsTheProfileAndCancelIsReachable) {
@@ -199,7 +367,7 @@ TEST_F(LocalSocial, TheSheetShowsTheProfileAndCancelIsReachable) {
 
     GGames::ins.signIn();
     ASSERT_TRUE(net->answerSignIn(SignInOutcome::Ok));
-    frames(2);
+    ASSERT_TRUE(signedIn());
     EXPECT_EQ(UserData::key.FB_ID, "42");
     EXPECT_EQ(UserData::key.FB_NAME, "Asha");
     EXPECT_EQ(UserData::key.EMAIL_ID, "asha@mail.example");

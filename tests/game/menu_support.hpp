@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ServerProcess.hpp"
 #include "game/EngineRoot.hpp"
 #include "game/MenuPanel.hpp"
 #include "game/MenuScreen.hpp"
@@ -87,6 +88,10 @@ public:
     bool supported() const override { return true; }
     void init(const std::string&, Listener l) override { listener = std::move(l); }
     bool authenticated() const override { return authed; }
+    // What the stand-in servers of the test take for the player signed in.
+    std::string accessToken() const override {
+        return UserData::key.FB_ID.empty() ? std::string() : pv::test::testToken(UserData::key.FB_ID);
+    }
     void login(const std::string&) override { ++logins; }
     void logout() override {
         ++logouts;

@@ -1,7 +1,8 @@
 // The menu's two-player lobby in a headless game against the local
 // multiplayer server over loopback, on the virtual clock: login and the table
 // list, the keep-alive, the fee check, table updates and the top alert, a
-// lost connection, and a refused token.
+// lost connection, a refused token, and the sign-in that lasts across runs
+// (the game server's sign-in gives the token the multiplayer server checks).
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -17,10 +18,12 @@
 #include "game/multiplayer/data/MPMatchData.hpp"
 #include "game/services/GGames.hpp"
 #include "game/services/social/LocalSocialNetwork.hpp"
+#include "game/util/CommonMethods.hpp"
 #include "game/util/ToastLumo.hpp"
 #include "game/util/TopAlert.hpp"
 #include "platform/display/TextField.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/Dialogs.hpp"
 
 namespace pv::game::test {
 namespace {
@@ -33,36 +36,42 @@ class Lobby : public Shell {
 protected:
     // The game signed in, on the Multiplayer tab, with the server's table list shown.
     void open(std::vector<std::string> serverArgs = {}) {
+        ASSERT_NO_FATAL_FAILURE(startGame(std::move(serverArgs)));
+        services::GGames::ins.signIn();
+        ASSERT_TRUE(net()->answerSignIn(services::SignInOutcome::Ok));
+        ASSERT_TRUE(until([] { return !UserData::key.FB_ID.empty(); }));
+        showLobby();
+    }
+    // Both stand-ins on loopback and the game started on them, at the menu.
+    void startGame(std::vector<std::string> serverArgs = {}) {
         for (const std::string& a : accounts.args()) serverArgs.push_back(a);
+        if (!gameServer) gameServer = std::make_unique<pv::test::ServerProcess>(PV_BINARY_DIR "/pitchvale-gameserver");
+        ASSERT_TRUE(gameServer->running());
         server = std::make_unique<pv::test::ServerProcess>(mpServerBinary(), serverArgs);
         ASSERT_TRUE(server->running());
         settings["mp-server"] = "127.0.0.1:" + std::to_string(server->port());
+        settings["game-server"] = gameServer->gateway();
         MPMatchData::resetForTests();
         start();
+        atMenu();
+    }
+    void atMenu() {
         frames(150);  // the splash takes itself away
         if (auto* promo = root()->menu()->signInPromotion()) promo->setVisible(false);
         lobby = dynamic_cast<Multiplayer*>(root()->menu()->panel(MenuPanelKind::Lobby));
         ASSERT_NE(lobby, nullptr);
-        auto* net = dynamic_cast<services::LocalSocialNetwork*>(services::GGames::ins.network());
-        ASSERT_NE(net, nullptr);
-        services::GGames::ins.signIn();
-        ASSERT_TRUE(net->answerSignIn(services::SignInOutcome::Ok));
-        ASSERT_TRUE(until([] { return !UserData::key.FB_ID.empty(); }));
+        ASSERT_NE(net(), nullptr);
+    }
+    void showLobby() {
         tap(*app, *root()->menu()->control("multiplayerBtn"));
         frames(1);
+    }
+    static services::LocalSocialNetwork* net() {
+        return dynamic_cast<services::LocalSocialNetwork*>(services::GGames::ins.network());
     }
     void TearDown() override {
         Shell::TearDown();
         MPMatchData::resetForTests();
-    }
-    // Frames until `pred` holds, with a little real time for the server.
-    bool until(const std::function<bool()>& pred, int maxFrames = 300) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            app->frame();
-            ::usleep(1000);
-        }
-        return pred();
     }
     bool listed() { return until([&] { return !lobby->overlayShown() && lobby->tile(2); }); }
     std::string tileText(int64_t id, const char* line) {
@@ -77,6 +86,7 @@ protected:
     void runFor(double seconds) { frames(static_cast<int>(seconds * 60 + 0.5)); }
 
     AccountsFile accounts;
+    std::unique_ptr<pv::test::ServerProcess> gameServer;
     std::unique_ptr<pv::test::ServerProcess> server;
     Multiplayer* lobby = nullptr;
 };
@@ -211,12 +221,70 @@ TEST_F(Lobby, ALostConnectionShowsTheErrorHidesTheTilesAndTellsTheMatchScreen) {
 }
 
 TEST_F(Lobby, ARefusedTokenShowsTheConnectionError) {
-    settings["social-secret"] = "not the server's secret";
-    ASSERT_NO_FATAL_FAILURE(open());
+    // A multiplayer server that does not share the game server's secret.
+    pv::test::TempDir dir;
+    pv::test::writeBytes(dir.path() / "other-secret", "not the game server's secret\n");
+    ASSERT_NO_FATAL_FAILURE(open({"--secret-file", (dir.path() / "other-secret").string()}));
     ASSERT_TRUE(until([&] { return lobby->overlayText() == Multiplayer::kErrorText; }));
     EXPECT_TRUE(lobby->connected());
     EXPECT_FALSE(lobby->loggedIn());
     EXPECT_EQ(lobby->tile(2), nullptr);
+}
+
+TEST_F(Lobby, ARestartedSignedInGameReachesTheLobby) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(listed());
+    root()->storeToSO("userData", UserData::key.getDynamicData());
+    const std::string id = UserData::key.FB_ID;
+
+    UserData::resetForTests();  // the next run knows only what its store holds
+    MPMatchData::resetForTests();
+    restart();
+    ASSERT_NO_FATAL_FAILURE(atMenu());
+    EXPECT_EQ(UserData::key.FB_ID, id);
+    showLobby();
+    ASSERT_TRUE(listed()) << lobby->overlayText();
+    EXPECT_TRUE(lobby->loggedIn());
+}
+
+TEST_F(Lobby, AnEditedRecordCannotLogInAsARegisteredPlayer) {
+    // 1001 signed in on another device first.
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    auto elsewhere = gameServer->signInElsewhere("1001");
+    ASSERT_TRUE(elsewhere && elsewhere->ok);
+    // This game's profile names him, without his credential.
+    pv::test::writeBytes(dir / "social-profile.json", R"({"id":"1001","name":"Not Him"})");
+    services::GGames::ins.signIn();
+    ASSERT_TRUE(net()->answerSignIn(services::SignInOutcome::Ok));
+    ASSERT_TRUE(until([&] { return !net()->signingIn(); }));
+    frames(2);
+    EXPECT_EQ(UserData::key.FB_ID, "");
+    ASSERT_TRUE(CommonMethods::fun.dialogs()->isOpen());  // why, in the server's words
+    CommonMethods::fun.dialogs()->dismiss();
+    showLobby();
+    EXPECT_EQ(lobby->overlayText(), Multiplayer::kSignInText);
+
+    // Even a record edited to name him logs in with nothing the server takes.
+    UserData::key.FB_ID = "1001";
+    lobby->updateLobby();
+    ASSERT_TRUE(until([&] { return lobby->overlayText() == Multiplayer::kErrorText; }));
+    EXPECT_FALSE(lobby->loggedIn());
+}
+
+TEST_F(Lobby, ATokenThatWentStaleIsRenewedBeforeTheNextLogin) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(listed());
+    lobby->closeSocket();
+    frames(2);
+    ASSERT_FALSE(lobby->loggedIn());
+    // The run went on past the token's hour.
+    const int64_t later = net()->tokenExpiresAt() + 10;
+    net()->setClock([later] { return later; });
+    lobby->updateLobby();
+    EXPECT_TRUE(net()->signingIn());  // the login waits for the renewal
+    EXPECT_FALSE(lobby->loggedIn());
+    ASSERT_TRUE(until([&] { return lobby->loggedIn(); }));
+    EXPECT_EQ(net()->tokenExpiresAt(), later + 3600);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(MPServer, RefusesAWrongTokenAnotherIdsTokenAndAnUnknownZone) {
     const Case cases[] = {
         {"forged", "1001", "1893456000." + std::string(64, 'a'), "cricket"},
         {"another id's", "1001", validToken("1002"), "cricket"},
-        {"expired", "1001", pv::issueSignedToken(Options::settingDefaults().at("social-secret"), "1001", 1000), "cricket"},
+        {"expired", "1001", pv::test::testToken("1001", 1000), "cricket"},
         {"the id as password", "1001", "1001", "cricket"},
         {"unknown zone", "1001", validToken("1001"), "football"},
     };

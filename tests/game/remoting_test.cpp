@@ -70,6 +70,7 @@ struct Caller {
 
 class Remoting : public ::testing::Test {
 protected:
+    pv::test::StandInTokens tokens;  // the player's calls go as a signed-in game's do
     void SetUp() override {
         ASSERT_TRUE(server.running()) << "could not start " PV_BINARY_DIR "/pitchvale-gameserver";
         Options o;
@@ -524,3 +525,44 @@ TEST_F(Shell, GameStartsItsGatewayAndPictureCache) {
     EXPECT_EQ(Gateway::current(), nullptr);
     EXPECT_EQ(CustomImageLoader::sharedCache(), nullptr);
 }
+
+namespace {
+
+TEST_F(Remoting, AWriteForAPlayerLeavesWithHisTokenOnceItIsAtHandAndAReadAsksForNone) {
+    std::vector<std::string> asked;
+    std::function<void(const std::string&)> handOver;  // a renewal still on its way
+    RemoteConnectionService::accessTokens = {
+        [](const std::string&) { return true; },
+        [&](const std::string& id, std::function<void(const std::string&)> ready) {
+            asked.push_back(id);
+            handOver = std::move(ready);
+        }};
+    Caller write, read;
+    write.call(method::updateNewUser, {"fb_wait", "Wait", "w@example.com", "IN"});
+    read.call(method::getUserRank, {"fb_wait"});
+    ASSERT_TRUE(frames([&] { return read.replies == 1; }));
+    EXPECT_EQ(asked, std::vector<std::string>{"fb_wait"});
+    EXPECT_EQ(write.replies, 0);
+    EXPECT_EQ(write.connection->pendingCalls(), 1u);  // waits, unsent
+    EXPECT_TRUE(lastCall(method::updateNewUser).is_null());
+
+    handOver(pv::test::testToken("fb_wait"));
+    ASSERT_TRUE(frames([&] { return write.replies == 1; }));
+    EXPECT_EQ(*write.result, true);
+    read.call(method::getUserRank, {"fb_wait"});
+    ASSERT_TRUE(frames([&] { return read.replies == 2; }));
+    EXPECT_EQ((*read.result)["userData"][0]["user_name"], "Wait");
+}
+
+TEST_F(Remoting, AWriteWithoutATokenIsRefusedByTheServer) {
+    RemoteConnectionService::accessTokens = {};  // a run with nobody to hand out tokens
+    RemoteConnectionService connection(RemoteConnectionService::gateway(), RemoteConnectionService::READY, "", "fault");
+    std::vector<json> faults;
+    connection.addEventListener("fault", [&](Event& e) { faults.push_back(e.data); });
+    connection.send(method::updateDailySpin, "fb_1001");
+    ASSERT_TRUE(frames([&] { return connection.pendingCalls() == 0; }));
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0]["faultCode"], "Amfphp_Auth");
+}
+
+}  // namespace

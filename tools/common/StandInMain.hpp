@@ -1,10 +1,16 @@
 #pragma once
 // What the stand-in servers' command lines share: a stop asked for by SIGINT
-// or SIGTERM, and whole numbers read strictly (the whole argument, nothing more).
+// or SIGTERM, whole numbers read strictly (the whole argument, nothing more),
+// and the signing secret of the players' access tokens.
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
+#include <iostream>
 #include <string>
+
+#include "platform/net/SignedToken.hpp"
 
 namespace standin {
 
@@ -25,6 +31,38 @@ inline std::optional<long long> parseNumber(const std::string& s) {
     } catch (const std::exception&) {
     }
     return std::nullopt;
+}
+
+// The secret of `--secret-file`: the file's whole content without its trailing
+// line break. Nothing, with `error` set, when it cannot be read or is empty.
+inline std::optional<std::string> readSecretFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the secret file " + path;
+        return std::nullopt;
+    }
+    std::string secret{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+        error = "cannot read the secret file " + path;
+        return std::nullopt;
+    }
+    while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r')) secret.pop_back();
+    if (secret.empty()) {
+        error = "the secret file " + path + " is empty";
+        return std::nullopt;
+    }
+    return secret;
+}
+
+// The secret a server signs and checks tokens with: the one of `file` when
+// given (a message on stderr and nothing when it cannot be had), else a
+// random one for this run.
+inline std::optional<std::string> serverSecret(const std::optional<std::string>& file, const char* program) {
+    if (!file) return pv::randomHex(32);
+    std::string error;
+    auto secret = readSecretFile(*file, error);
+    if (!secret) std::cerr << program << ": " << error << "\n";
+    return secret;
 }
 
 }  // namespace standin

@@ -62,6 +62,10 @@ const pv::amf::DecodeLimits kRequestLimits{32, size_t{4} << 20};
 
 HttpReply Gateway::handle(const pv::HttpRequest& request) {
     if (request.path == "/health") return HttpReply::text(200, "ok");
+    if (request.path == kSignInPath) {
+        if (!signIn_) return HttpReply::text(404, "no sign-in here\n");
+        return signIn_->handle(request);
+    }
     if (hooks_ && request.path == "/debug/calls" && request.method == "GET") return callLog();
     if (hooks_ && request.method == "POST") {
         if (request.path == "/debug/next") return hooks_->add(request);
@@ -123,6 +127,14 @@ HttpReply Gateway::remoting(const pv::HttpRequest& request) {
             !std::all_of(args.begin(), args.end(), allUtf8)) {
             fault("Amfphp_Argument", "text must be UTF-8");
             continue;
+        }
+        // A write for a player runs only for that player's own token.
+        if (SignIn::playerArgument(m.target)) {
+            const std::string why = signIn_ ? signIn_->refusal(request, m.target, args) : "nobody can sign in here";
+            if (!why.empty()) {
+                fault("Amfphp_Auth", why);
+                continue;
+            }
         }
         std::optional<Hook> hook = hooks_ ? hooks_->take(m.target) : std::nullopt;
         if (hook && hook->mode == HookMode::Drop) {

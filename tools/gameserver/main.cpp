@@ -2,12 +2,14 @@
 // with the "pitchvale" service on 127.0.0.1, backed by SQLite (see Seed.cpp for
 // the data it starts with).
 //
-//   pitchvale-gameserver [--port N] [--db FILE] [--now SECONDS] [--hooks]
+//   pitchvale-gameserver [--port N] [--db FILE] [--now SECONDS] [--hooks] [--secret-file FILE]
 //
 // --port 0 picks a free port; the first line on stdout names the one in use.
 // Without --db the data lives in memory for the run. --now fixes the clock (for
 // the daily spin) at that many seconds since the epoch. --hooks opens the test
-// hooks (see Hooks.hpp).
+// hooks (see Hooks.hpp). --secret-file names the file whose content signs the
+// players' access tokens (see SignIn.hpp), shared with the multiplayer server;
+// without it the server makes a secret of its own for the run.
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -18,11 +20,12 @@
 #include "../common/StandInMain.hpp"
 #include "Gateway.hpp"
 #include "Seed.hpp"
+#include "SignIn.hpp"
 
 namespace {
 
 int usage() {
-    std::cerr << "usage: pitchvale-gameserver [--port N] [--db FILE] [--now SECONDS] [--hooks]\n";
+    std::cerr << "usage: pitchvale-gameserver [--port N] [--db FILE] [--now SECONDS] [--hooks] [--secret-file FILE]\n";
     return 2;
 }
 
@@ -33,6 +36,7 @@ int main(int argc, char** argv) {
     std::string dbPath = ":memory:";
     std::optional<long long> fixedNow;
     bool withHooks = false;
+    std::optional<std::string> secretFile;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--hooks") {
@@ -50,17 +54,24 @@ int main(int argc, char** argv) {
         } else if (arg == "--now") {
             fixedNow = standin::parseNumber(value);
             if (!fixedNow) return usage();
+        } else if (arg == "--secret-file") {
+            secretFile = value;
         } else {
             return usage();
         }
     }
 
+    const auto secret = standin::serverSecret(secretFile, "pitchvale-gameserver");
+    if (!secret) return 1;
+
     try {
         gameserver::Database db(dbPath);
         gameserver::prepareDatabase(db);
-        gameserver::Methods methods(db, [fixedNow] { return fixedNow ? *fixedNow : static_cast<long long>(std::time(nullptr)); });
+        auto clock = [fixedNow] { return fixedNow ? *fixedNow : static_cast<long long>(std::time(nullptr)); };
+        gameserver::Methods methods(db, clock);
+        gameserver::SignIn signIn(db, *secret, clock);
         gameserver::Hooks hooks;
-        gameserver::Gateway gateway(db, methods, withHooks ? &hooks : nullptr);
+        gameserver::Gateway gateway(db, methods, withHooks ? &hooks : nullptr, &signIn);
         pv::MiniHttpServerLimits limits;
         limits.maxBodyBytes = gameserver::Gateway::kMaxBodyBytes;
         pv::MiniHttpServer server([&](const pv::HttpRequest& r) { return gateway.handle(r); }, limits);

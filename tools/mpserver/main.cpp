@@ -1,23 +1,22 @@
 // Stand-in of the multiplayer game server for local runs and tests: zone
 // "cricket" with a few two-player tables on 127.0.0.1, its state in SQLite.
 //
-//   pitchvale-mpserver [--port N] [--db FILE] [--seed N] [--accounts FILE]
-//                      [--resume-window SECONDS] [--clock-file FILE]
+//   pitchvale-mpserver [--port N] [--db FILE] [--seed N] [--secret-file FILE]
+//                      [--accounts FILE] [--resume-window SECONDS] [--clock-file FILE]
 //
 // --port 0 picks a free port; the first line on stdout names the one in use.
-// Without --db the state lives in memory for the run. --accounts names the
-// game server's database, whose players' star balances and names the fees and
-// prizes move; without it the balances are kept in the server's own state.
+// Without --db the state lives in memory for the run. Logins carry the access
+// tokens of the game server's sign-in, checked with the secret the two servers
+// share (--secret-file: the file's content); without it the server makes a
+// secret of its own for the run, which no other server knows. --accounts names
+// the game server's database, whose players' star balances and names the fees
+// and prizes move; without it the balances are kept in the server's own state.
 // --resume-window: how long a player may be away from his unfinished match
 // before he loses it (120 s). --clock-file is for tests: the server's clock
 // reads the seconds since the epoch written in that file (real time while it
-// holds no number). Logins are the social
-// stand-in's signed tokens, checked with the development secret of the build
-// (the game's "social-secret" setting), or the one in the environment
-// variable PITCHVALE_SOCIAL_SECRET when set.
+// holds no number).
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -30,8 +29,8 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: pitchvale-mpserver [--port N] [--db FILE] [--seed N] [--accounts FILE]"
-                 " [--resume-window SECONDS] [--clock-file FILE]\n";
+    std::cerr << "usage: pitchvale-mpserver [--port N] [--db FILE] [--seed N] [--secret-file FILE]"
+                 " [--accounts FILE] [--resume-window SECONDS] [--clock-file FILE]\n";
     return 2;
 }
 
@@ -53,6 +52,7 @@ int main(int argc, char** argv) {
     std::string dbPath = ":memory:";
     std::string accountsPath, clockPath;
     long long resumeWindow = mpserver::Server::kDefaultResumeWindow;
+    std::optional<std::string> secretFile;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (i + 1 >= argc) return usage();
@@ -75,16 +75,18 @@ int main(int argc, char** argv) {
             auto n = standin::parseNumber(value);
             if (!n) return usage();
             seed = *n;
+        } else if (arg == "--secret-file") {
+            secretFile = value;
         } else {
             return usage();
         }
     }
-    const char* env = std::getenv("PITCHVALE_SOCIAL_SECRET");
-    const std::string secret = env && *env ? env : PV_SOCIAL_SECRET;
+    const auto secret = standin::serverSecret(secretFile, "pitchvale-mpserver");
+    if (!secret) return 1;
 
     try {
         mpserver::Store store(dbPath, accountsPath);
-        mpserver::Server server(store, secret, [clockPath] { return clockFrom(clockPath); },
+        mpserver::Server server(store, *secret, [clockPath] { return clockFrom(clockPath); },
                                 static_cast<uint64_t>(seed));
         server.setResumeWindow(resumeWindow);
         if (!server.listen(static_cast<uint16_t>(port))) {

@@ -23,6 +23,8 @@ public:
         auto connection = std::make_unique<RemoteConnectionService>(RemoteConnectionService::gateway(),
                                                                     RemoteConnectionService::READY, "", kFaultEvent);
         connection->disableWarning = !warn;
+        // Without the player's token the report waits for the next attempt rather than being refused.
+        connection->requireToken = true;
         // A server that keeps this header answers a repeat of the report with its first answer.
         if (!key.empty()) connection->headers = {{"Idempotency-Key", key}};
         auto finish = [this, n, done](Outcome outcome) {

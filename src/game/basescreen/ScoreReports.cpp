@@ -133,9 +133,21 @@ void ScoreReports::persist() {
     if (store_) store_(STORE_KEY, storedText());
 }
 
+// A report for a player goes only while a token for him can be had: the
+// reports of a player who signed out wait for his next sign-in, and the
+// others go on past them (each player's own reports keep their order).
+bool ScoreReports::sendable(const Entry& e) {
+    const auto& tokens = remoting::RemoteConnectionService::accessTokens;
+    if (!tokens.holds) return true;
+    const std::string player = remoting::playerOfCall(e.method, e.args);
+    return player.empty() || tokens.holds(player);
+}
+
 void ScoreReports::kick() {
     if (inFlight_ || queue_.empty() || !line_) return;
-    Entry& head = queue_.front();
+    auto next = std::find_if(queue_.begin(), queue_.end(), sendable);
+    if (next == queue_.end()) return;
+    Entry& head = *next;
     const bool warn = std::any_of(queue_.begin(), queue_.end(), [](const Entry& e) { return e.fresh; });
     head.attempt = ++attempts_;
     inFlight_ = head.id;

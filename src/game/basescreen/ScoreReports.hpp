@@ -20,6 +20,8 @@
 //
 // When the waiting reports are tried again: whenever the game server answers
 // any call (`serverAnswered`), when a new report is queued, and once at start-up.
+// A report for a player goes with his current access token, asked for at each
+// attempt (never stored); one for a player who is not signed in waits.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -136,6 +138,7 @@ private:
         bool bound = false;  // `alive` was given
     };
 
+    static bool sendable(const Entry& e);
     void kick();
     void finished(ReportId id, ReportLine::Outcome outcome);
     void persist();

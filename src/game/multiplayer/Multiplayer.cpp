@@ -204,11 +204,15 @@ void Multiplayer::connectWithSettings() {
 }
 
 void Multiplayer::login() {
-    // Nobody logs in without a social id; the password is the sign-in's token.
+    // Nobody logs in without a social id; the password is the sign-in's token,
+    // renewed first when it went stale (the login then waits for it).
     if (!client_ || UserData::key.FB_ID.empty()) return;
-    std::string token;
-    if (auto* net = services::GGames::ins.network()) token = net->accessToken();
-    client_->login(UserData::key.FB_ID, token, kZone);
+    const std::string id = UserData::key.FB_ID;
+    services::GGames::ins.accessTokenFor(id, [this, id, life = std::weak_ptr<char>(life_)](const std::string& token) {
+        if (life.expired() || !client_ || !client_->isConnected() || client_->isLoggedIn()) return;
+        if (UserData::key.FB_ID != id) return;  // signed out or another player meanwhile
+        client_->login(id, token, kZone);
+    });
 }
 
 bool Multiplayer::connected() const { return client_ && client_->isConnected(); }

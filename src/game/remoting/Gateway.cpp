@@ -37,6 +37,15 @@ std::string gatewayUrlFromSetting(const std::string& setting) {
     return setting;
 }
 
+std::string signInUrlFromGateway(const std::string& gatewayUrl) {
+    const size_t schemeEnd = gatewayUrl.find("://");
+    if (schemeEnd == std::string::npos) return {};
+    const size_t pathStart = gatewayUrl.find_first_of("/?#", schemeEnd + 3);
+    const std::string origin = gatewayUrl.substr(0, pathStart);
+    if (origin.size() == schemeEnd + 3) return {};  // no host
+    return origin + kSignInPath;
+}
+
 Gateway::Gateway(std::string url, HttpSettings settings)
     : url_(std::move(url)), client_(std::make_shared<HttpClient>(settings)) {}
 

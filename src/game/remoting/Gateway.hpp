@@ -17,10 +17,15 @@ namespace pv::game::remoting {
 class RemoteConnectionService;
 
 inline constexpr const char* kGatewayPath = "/qv_amfphp/Amfphp/";
+// The players' sign-in, on the game server's own scheme, host and port.
+inline constexpr const char* kSignInPath = "/social/signin";
 
 // The gateway URL that a "game-server" setting names: an http or https URL, to
 // which a bare scheme and host get the gateway path. Empty for anything else.
 std::string gatewayUrlFromSetting(const std::string& setting);
+// The sign-in endpoint beside a gateway URL: the same scheme, host and port
+// with the sign-in path. Empty for an empty or unusable URL.
+std::string signInUrlFromGateway(const std::string& gatewayUrl);
 
 class Gateway : public std::enable_shared_from_this<Gateway> {
 public:

@@ -3,10 +3,32 @@
 #include <optional>
 
 #include "game/remoting/Gateway.hpp"
+#include "game/remoting/RemoteMethods.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "platform/net/amf/Remoting.hpp"
 
 namespace pv::game::remoting {
+
+namespace {
+
+// One AMF call posted to the gateway; 0 when it could not be encoded
+// (`tooLong`) or started.
+HttpRequestId postCall(Gateway& gateway, const std::string& url, const std::string& method, const std::string& uri,
+                       const std::vector<amf::Value>& args, unsigned encoding, HttpHeaders headers,
+                       const std::string& token, HttpCallback done, bool& tooLong) {
+    amf::Bytes body;
+    try {
+        body = amf::encodeRequest(method, uri, args,
+                                  encoding == 0 ? amf::ObjectEncoding::Amf0 : amf::ObjectEncoding::Amf3);
+    } catch (const std::exception&) {
+        tooLong = true;
+        return 0;
+    }
+    if (!token.empty()) headers.emplace_back("Authorization", "Bearer " + token);
+    return gateway.client().post(url, std::move(body), amf::kAmfContentType, headers, std::move(done));
+}
+
+}  // namespace
 
 bool status::isFailure(const std::string& code) {
     return code == ConnectFailed || code == CallFailed || code == BadVersion;
@@ -43,7 +65,8 @@ void RemoteConnectionService::keepUntilAnswered(std::unique_ptr<RemoteConnection
 
 void RemoteConnectionService::detachAll() {
     if (auto gateway = gateway_.lock())
-        for (auto& [call, request] : pending_) gateway->client().detach(request);
+        for (auto& [call, request] : pending_)
+            if (request) gateway->client().detach(request);
     pending_.clear();
 }
 
@@ -51,28 +74,52 @@ void RemoteConnectionService::send(const std::string& method, std::vector<amf::V
     method_ = method;
     args_ = std::move(args);
     if (!gatewayURL.empty()) connected_ = true;
+    if (!connected_ || !gateway_.lock()) {
+        onNetStatus(status::ConnectFailed);
+        return;
+    }
+    const uint64_t call = nextCall_++;
+    const std::string player = playerOfCall(method_, args_);
+    if (player.empty() || !accessTokens.current) return post(call, method_, args_, {});
+    pending_[call] = 0;
+    std::weak_ptr<char> alive = life_;
+    std::weak_ptr<Gateway> gateway = gateway_;
+    accessTokens.current(player, [this, alive, gateway, call, method = method_, args = args_,
+                                  url = gatewayURL, headers = headers, encoding = encoding_](const std::string& token) {
+        const bool waiting = !alive.expired() && pending_.count(call) && pending_[call] == 0;
+        if (waiting) {
+            pending_.erase(call);
+            if (token.empty() && requireToken) return onNetStatus(status::CallFailed);
+            return post(call, method, args, token);
+        }
+        // Closed or dropped meanwhile: the call still goes, nobody hears its reply.
+        auto g = gateway.lock();
+        if (!g || token.empty()) return;
+        bool tooLong = false;
+        if (HttpRequestId id = postCall(*g, url, method, g->nextResponseUri(), args, encoding, headers, token,
+                                        [](const HttpResponse&) {}, tooLong))
+            g->client().detach(id);
+    });
+}
+
+void RemoteConnectionService::post(uint64_t call, const std::string& method, const std::vector<amf::Value>& args,
+                                   const std::string& token) {
     auto gateway = gateway_.lock();
     if (!connected_ || !gateway) {
         onNetStatus(status::ConnectFailed);
         return;
     }
-    std::string uri = gateway->nextResponseUri();
-    amf::Bytes body;
-    try {
-        auto encoding = encoding_ == 0 ? amf::ObjectEncoding::Amf0 : amf::ObjectEncoding::Amf3;
-        body = amf::encodeRequest(method_, uri, args_, encoding);
-    } catch (const std::exception&) {
-        onNetStatus(status::CallFailed);  // a method name too long for the envelope
-        return;
-    }
-    uint64_t call = nextCall_++;
+    const std::string uri = gateway->nextResponseUri();
     std::weak_ptr<char> alive = life_;
-    HttpRequestId request = gateway->client().post(gatewayURL, std::move(body), amf::kAmfContentType, headers,
-                                                   [this, alive, call, uri](const HttpResponse& r) {
-                                                       if (!alive.expired()) onReply(call, uri, r);
-                                                   });
+    bool tooLong = false;
+    HttpRequestId request = postCall(*gateway, gatewayURL, method, uri, args, encoding_, headers, token,
+                                     [this, alive, call, uri](const HttpResponse& r) {
+                                         if (!alive.expired()) onReply(call, uri, r);
+                                     },
+                                     tooLong);
     if (request == 0) {
-        onNetStatus(status::ConnectFailed);
+        // A method name too long for the envelope was never sent; anything else could not be.
+        onNetStatus(tooLong ? status::CallFailed : status::ConnectFailed);
         return;
     }
     pending_[call] = request;

@@ -22,6 +22,11 @@
 // replies, never the request itself: a report already sent still reaches the
 // server. A listener may also be bound to a lifetime token and is then skipped
 // once the token expires. Nothing of a call is logged.
+//
+// A call that writes for a player (the method table's player argument) goes
+// with the player's access token, "Authorization: Bearer <token>", asked of
+// `accessTokens` when it is sent: a token that went stale is renewed first,
+// and the call leaves once the renewal has ended.
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -53,6 +58,15 @@ inline constexpr const char* BadVersion = "NetConnection.Call.BadVersion";    //
 bool isFailure(const std::string& code);
 }  // namespace status
 
+// Where the calls that write for a player get his access token. `holds`: a
+// token for this id can be had (he is the player signed in). `current` hands
+// over a token that is still good, at once or after a renewal; "" when none
+// can be had.
+struct AccessTokens {
+    std::function<bool(const std::string& id)> holds;
+    std::function<void(const std::string& id, std::function<void(const std::string& token)> ready)> current;
+};
+
 class RemoteConnectionService {
 public:
     // The name every caller listens for.
@@ -62,6 +76,8 @@ public:
     // Runs whenever a call gets the server's answer (a result or a fault), before
     // it is announced: the server is reachable again (the score outbox listens).
     static inline std::function<void()> onServerAnswer;
+    // The run's source of access tokens (the social sign-in sets it); unset, calls go without one.
+    static inline AccessTokens accessTokens;
 
     // Stores the event names (an empty one announces nothing) and the object
     // encoding (3 = AMF3, 0 = AMF0); with a URL it is connected at once.
@@ -90,6 +106,9 @@ public:
     bool disableWarning = false;
     // Extra HTTP headers sent with each call (a report's Idempotency-Key).
     HttpHeaders headers;
+    // A write for a player whose token cannot be had fails as not delivered
+    // (CallFailed) instead of going without one: for callers that send it again later.
+    bool requireToken = false;
 
     // Calls `method` ("pitchvale.getRank") with the arguments in order.
     void send(const std::string& method, std::vector<amf::Value> args);
@@ -130,6 +149,8 @@ public:
     const std::string& faultEvent() const { return faultEvent_; }
 
 private:
+    // Encodes and posts one call; `token` goes in its Authorization header when not empty.
+    void post(uint64_t call, const std::string& method, const std::vector<amf::Value>& args, const std::string& token);
     void onReply(uint64_t call, const std::string& responseUri, const HttpResponse& response);
     void onResult(const amf::Value& result);
     void onFault(const amf::Value& fault);
@@ -146,7 +167,7 @@ private:
     bool connected_ = false;
     std::weak_ptr<Gateway> gateway_;
     uint64_t nextCall_ = 1;
-    std::map<uint64_t, HttpRequestId> pending_;  // calls on their way
+    std::map<uint64_t, HttpRequestId> pending_;  // calls on their way (0: still waiting for a token)
     // The listeners live apart, so a dispatch can finish after a listener destroyed the connection.
     std::shared_ptr<EventDispatcher> events_ = std::make_shared<EventDispatcher>();
     std::shared_ptr<char> life_ = std::make_shared<char>();

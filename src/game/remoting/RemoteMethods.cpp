@@ -16,6 +16,13 @@ const RemoteMethod* findRemoteMethod(std::string_view name) {
     return it == kRemoteMethods.end() ? nullptr : &*it;
 }
 
+std::string playerOfCall(std::string_view method, const std::vector<amf::Value>& args) {
+    const RemoteMethod* entry = findRemoteMethod(method);
+    if (!entry || entry->playerArg == kNoPlayer) return {};
+    const auto at = static_cast<size_t>(entry->playerArg);
+    return at < args.size() && args[at].isString() ? args[at].asString() : std::string();
+}
+
 std::unique_ptr<RemoteConnectionService> openConnection(std::string_view method) {
     auto connection = std::make_unique<RemoteConnectionService>(Gateway::gatewayURL(), RemoteConnectionService::READY);
     const RemoteMethod* entry = findRemoteMethod(method);

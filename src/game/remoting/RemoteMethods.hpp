@@ -1,8 +1,10 @@
 #pragma once
 // The eleven remote methods of the game server's "pitchvale" service: full
-// names, how many arguments each takes, and whether the player is told when a
-// call fails. What each caller sends and reads is the caller's own matter; the
-// career report's argument list, shared by three callers, is built here.
+// names, how many arguments each takes, whether the player is told when a
+// call fails, and which argument names the player a write is for (such a call
+// carries the player's access token). What each caller sends and reads is the
+// caller's own matter; the career report's argument list, shared by three
+// callers, is built here.
 #include <array>
 #include <memory>
 #include <string>
@@ -35,15 +37,18 @@ inline constexpr const char* updateLiveScoreFB = "pitchvale.updateLiveScoreFB";
 inline constexpr const char* updateDailySpin = "pitchvale.updateDailySpin";
 }  // namespace method
 
+inline constexpr int kNoPlayer = -1;
+
 struct RemoteMethod {
     std::string_view name;
     size_t argCount;
     bool warns;  // a failed call shows the toast (the reads stay silent)
+    int playerArg = kNoPlayer;  // the argument holding the social id it writes for
 };
 
 inline constexpr std::array<RemoteMethod, 11> kRemoteMethods{{
-    {method::updateNewUser, 4, true},
-    {method::updateUserScore, 18, true},
+    {method::updateNewUser, 4, true, 0},
+    {method::updateUserScore, 18, true, 0},
     {method::updateScore, 3, true},
     {method::getRank, 1, false},
     {method::getTopper, 0, false},
@@ -51,12 +56,16 @@ inline constexpr std::array<RemoteMethod, 11> kRemoteMethods{{
     {method::getLive, 0, false},
     {method::getLiveStream, 0, false},
     {method::updateLiveScore, 3, true},
-    {method::updateLiveScoreFB, 4, true},
-    {method::updateDailySpin, 1, true},
+    {method::updateLiveScoreFB, 4, true, 3},
+    {method::updateDailySpin, 1, true, 0},
 }};
 
 // The entry of a full method name; null for names not in the table.
 const RemoteMethod* findRemoteMethod(std::string_view name);
+
+// The social id a call of `method` writes for; empty for reads and for the
+// writes that name nobody.
+std::string playerOfCall(std::string_view method, const std::vector<amf::Value>& args);
 
 // A new connection on the current gateway for a call of `method`, listening
 // for nothing yet, with the result announced under

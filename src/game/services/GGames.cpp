@@ -21,6 +21,7 @@ void GGames::setNetwork(std::unique_ptr<SocialNetwork> network, std::string appI
 
 void GGames::release() {
     dropPending();
+    remoting::RemoteConnectionService::accessTokens = {};
     network_.reset();
     sheets_.reset();
     appId_.clear();
@@ -37,6 +38,13 @@ bool GGames::supported() const {
 
 void GGames::init() {
     if (!supported()) return;
+    std::weak_ptr<char> life = life_;
+    remoting::RemoteConnectionService::accessTokens = {
+        [this, life](const std::string& id) { return !life.expired() && holdsTokenFor(id); },
+        [this, life](const std::string& id, std::function<void(const std::string&)> ready) {
+            if (life.expired()) return ready({});
+            accessTokenFor(id, std::move(ready));
+        }};
     guarded([&] {
         network_->init(appId_, [this, life = std::weak_ptr<char>(life_)](SocialEvent e) {
             if (!life.expired()) onNetworkEvent(e);
@@ -74,6 +82,28 @@ bool GGames::checkSignedIn() const {
     return authenticated;
 }
 
+bool GGames::holdsTokenFor(const std::string& id) const {
+    return !id.empty() && id == UserData::key.FB_ID && supported();
+}
+
+void GGames::accessTokenFor(const std::string& id, std::function<void(const std::string&)> ready) {
+    if (!ready) return;
+    if (!holdsTokenFor(id)) return ready({});
+    // The network answers once; a fault inside it must not leave the caller waiting.
+    auto answered = std::make_shared<bool>(false);
+    auto once = [ready, answered](const std::string& token) {
+        if (*answered) return;
+        *answered = true;
+        ready(token);
+    };
+    bool asked = false;
+    guarded([&] {
+        network_->currentAccessToken(once);
+        asked = true;
+    });
+    if (!asked) once({});
+}
+
 std::string GGames::profilePictureUrl(const std::string& id, const std::string& type, int width,
                                       int height) const {
     std::string url;
@@ -87,13 +117,21 @@ void GGames::onNetworkEvent(SocialEvent e) {
             readProfile();
             break;
         case SocialEvent::LoggedOut:
+            // The network ended the sign-in (its server refused it): signed out, as by `signOut`.
+            if (!UserData::key.FB_ID.empty()) {
+                UserData::key.FB_ID.clear();
+                ++signOuts_;
+            }
             dispatchEventWith(FB_SIGNED_OUT);
             break;
         case SocialEvent::LoginCancelled:
-        case SocialEvent::LoginFailed:
-            CommonMethods::fun.onShowToast("Facebook Login Failed!");
+        case SocialEvent::LoginFailed: {
+            bool explained = false;
+            if (e == SocialEvent::LoginFailed) guarded([&] { explained = network_->loginFailureExplained(); });
+            if (!explained) CommonMethods::fun.onShowToast("Facebook Login Failed!");
             dispatchEventWith(FB_SIGNED_OUT);
             break;
+        }
     }
 }
 

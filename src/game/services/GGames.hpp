@@ -5,7 +5,8 @@
 // It also holds the device's share sheets for the sharing of `CommonMethods`.
 //
 // Signing in changes the record in memory only; the next store of "userData"
-// by anyone takes the identity to the local store.
+// by anyone takes the identity to the local store. A network that ends the
+// sign-in by itself (it reports a logout) signs the player out as `signOut` does.
 #include <memory>
 #include <string>
 
@@ -46,6 +47,14 @@ public:
     std::string profilePictureUrl(const std::string& id, const std::string& type, int width, int height) const;
 
     bool registrationPending() const { return static_cast<bool>(pending_); }
+
+    // Whether calls for `id` can carry an access token: he is the player the
+    // record names as signed in (the network may still have to renew his token).
+    bool holdsTokenFor(const std::string& id) const;
+    // A current access token of `id` (see SocialNetwork::currentAccessToken);
+    // "" at once for anyone but the player signed in. Remote calls that write
+    // for a player and the two-player login take theirs here.
+    void accessTokenFor(const std::string& id, std::function<void(const std::string& token)> ready);
 
 private:
     bool supported() const;

@@ -3,10 +3,25 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <sys/random.h>
+
+#include <cerrno>
+#include <vector>
 
 namespace pv {
 
 namespace {
+
+std::string hex(const unsigned char* bytes, size_t n) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+        out += kHex[bytes[i] >> 4];
+        out += kHex[bytes[i] & 15];
+    }
+    return out;
+}
 
 std::string mac(const std::string& secret, const std::string& id, const std::string& expiry) {
     const std::string data = id + "\n" + expiry;
@@ -15,13 +30,7 @@ std::string mac(const std::string& secret, const std::string& id, const std::str
     if (!HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
               reinterpret_cast<const unsigned char*>(data.data()), data.size(), out, &n))
         return {};
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < n; ++i) {
-        hex += kHex[out[i] >> 4];
-        hex += kHex[out[i] & 15];
-    }
-    return hex;
+    return hex(out, n);
 }
 
 }  // namespace
@@ -46,6 +55,25 @@ TokenCheck checkSignedToken(const std::string& secret, const std::string& id, co
         return TokenCheck::BadSignature;
     if (at <= now) return TokenCheck::Expired;
     return TokenCheck::Valid;
+}
+
+std::string randomHex(size_t bytes) {
+    std::vector<unsigned char> buf(bytes);
+    size_t got = 0;
+    while (got < bytes) {
+        const ssize_t n = ::getrandom(buf.data() + got, bytes - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return {};
+        got += static_cast<size_t>(n);
+    }
+    return hex(buf.data(), buf.size());
+}
+
+std::string sha256Hex(const std::string& text) {
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (!EVP_Digest(text.data(), text.size(), out, &n, EVP_sha256(), nullptr)) return {};
+    return hex(out, n);
 }
 
 }  // namespace pv

@@ -14,4 +14,11 @@ std::string issueSignedToken(const std::string& secret, const std::string& id, i
 enum class TokenCheck { Valid, Malformed, BadSignature, Expired };
 TokenCheck checkSignedToken(const std::string& secret, const std::string& id, const std::string& token, int64_t now);
 
+// `bytes` bytes from the system's random source, as lower-case hex (device
+// credentials, a server's secret for one run). Empty when the system has none.
+std::string randomHex(size_t bytes);
+
+// The lower-case hex SHA-256 of `text`: what a server keeps of a credential.
+std::string sha256Hex(const std::string& text);
+
 }  // namespace pv

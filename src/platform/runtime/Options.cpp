@@ -19,12 +19,9 @@ const std::map<std::string, std::string>& Options::settingDefaults() {
         // Desktop stand-ins of the outside services.
         {"push-dir", ""},                    {"analytics-log", "off"},
         {"rewarded-video", "off"},
-        {"social-secret", PV_SOCIAL_SECRET},
     };
     return defaults;
 }
-
-bool Options::isSecretSetting(const std::string& name) { return name == "social-secret"; }
 
 bool Options::hasFlag(const std::string& f) const {
     return std::find(flags.begin(), flags.end(), f) != flags.end();
@@ -52,7 +49,7 @@ std::string Options::usage(const std::vector<std::string>& flags) {
     for (const auto& f : flags) s += "  --" + f + "\n";
     s += "settings (each --NAME VALUE):\n";
     for (auto& [k, v] : settingDefaults())
-        s += "  --" + k + " VALUE   (default " + (isSecretSetting(k) ? "not shown" : v.empty() ? "none" : v) + ")\n";
+        s += "  --" + k + " VALUE   (default " + (v.empty() ? "none" : v) + ")\n";
     return s;
 }
 

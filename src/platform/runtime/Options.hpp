@@ -34,8 +34,6 @@ struct Options {
     static std::string usage(const std::vector<std::string>& flags = {});
     // The names every build knows, with their build defaults.
     static const std::map<std::string, std::string>& settingDefaults();
-    // Settings whose values are never printed (usage, logs).
-    static bool isSecretSetting(const std::string& name);
 };
 
 }  // namespace pv

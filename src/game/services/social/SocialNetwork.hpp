@@ -44,6 +44,12 @@ public:
     // is; empty when signed out or when the network gives none. A credential:
     // never logged, shown or stored.
     virtual std::string accessToken() const { return {}; }
+    // A token that is still good: at once when the one held is, else once the
+    // network has renewed it; "" when signed out or when none can be had.
+    virtual void currentAccessToken(std::function<void(const std::string& token)> ready) { ready(accessToken()); }
+    // The network told the player himself why his last login failed (its own
+    // message on screen): the game's generic failure toast would only cover it.
+    virtual bool loginFailureExplained() const { return false; }
     // `permissions`: comma-separated, as the network names them.
     virtual void login(const std::string& permissions) = 0;
     virtual void logout() = 0;
