@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ServerProcess.hpp"
+#include "layout_support.hpp"
 #include "game/basescreen/BaseEndScreen.hpp"
 #include "game/basescreen/ScoreReports.hpp"
 #include "game/custom/MaskedImageLoader.hpp"
@@ -406,6 +407,26 @@ TEST_F(LiveTab, AnInningsForSideAAddsItsRunsToThatSidesTotalOnTheServer) {
     EXPECT_EQ(serverNumber("SELECT COUNT(*) FROM live_reports WHERE match_id = 101 AND side = 'A' AND fb_id = ''"), 1);
     EXPECT_EQ(ScoreReports::key.waiting(), 0u);
 }
+
+// The bottom line's like button stands wholly on the screen, on every phone.
+class LiveTabOnPhones : public LiveTab, public ::testing::WithParamInterface<test::PhoneScreen> {};
+
+TEST_P(LiveTabOnPhones, TheLikeButtonLiesInsideTheScreenOnUpcomingAndResult) {
+    screenWidth = GetParam().width;
+    screenHeight = GetParam().height;
+    ASSERT_NO_FATAL_FAILURE(run());
+    ASSERT_NO_FATAL_FAILURE(openTab());
+    for (const char* tab : {"active", "result"}) {
+        SCOPED_TRACE(tab);
+        tap(list()->childTab(tab));
+        frames(2);
+        ASSERT_TRUE(list()->likeShown());
+        ASSERT_NE(list()->likeButton(), nullptr);
+        EXPECT_TRUE(test::insideStage(app->stage(), *list()->likeButton()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Live, LiveTabOnPhones, ::testing::ValuesIn(test::kPhoneScreens), test::phoneScreenName);
 
 // Pictures of the list, the live innings and its result for looking at: set
 // PV_SHOT_DIR to get them.

@@ -27,6 +27,7 @@ constexpr double kCardWidth = 420;
 constexpr double kBarHeight = 14;
 constexpr double kFlagSize = 72;
 constexpr double kBottomHeight = 44;
+constexpr double kLikeScale = 0.6, kLikeFloor = 2;
 constexpr uint32_t kGold = 0xFFCC00;
 constexpr const char* kBarFrames[] = {"live/live_predictor_bar_0000", "live/live_predictor_bar_0001"};
 
@@ -142,8 +143,10 @@ void LiveMatches::build() {
     if (auto like = artTexture("endscreen/fblike_btn")) {
         likeBtn_ = make<CustomButton>(*like);
         likeBtn_->name = "fbLikeBtn";
-        likeBtn_->setScale(0.6);
-        likeBtn_->setPosition(bottom->x() + 600, bottom->y() + (kBottomHeight - like->height() * 0.6) / 2 + 1);
+        likeBtn_->setScale(kLikeScale);
+        // Taller than the bar: it stands on the bar's floor, clear of the
+        // screen's edge, and rises over the bar's top.
+        likeBtn_->setPosition(bottom->x() + 600, bottom->y() + kBottomHeight - like->height() * kLikeScale - kLikeFloor);
         likeBtn_->setVisible(false);
     }
 }
