@@ -30,6 +30,13 @@ inline std::string boxText(const Rect& r) {
            std::to_string(r.height) + "]";
 }
 
+// The node and every parent up to the stage are visible and not transparent.
+inline bool shownOnStage(const Node& n) {
+    for (const Node* p = &n; p; p = p->parent())
+        if (!p->visible() || p->alpha() <= 0) return false;
+    return true;
+}
+
 // The node's bounds lie wholly inside the stage.
 inline ::testing::AssertionResult insideStage(const Stage& stage, const Node& n) {
     const Rect b = n.boundsIn(nullptr);

@@ -16,6 +16,7 @@
 #include "game/basescreen/BaseEndScreen.hpp"
 #include "game/basescreen/ScoreReports.hpp"
 #include "game/custom/MaskedImageLoader.hpp"
+#include "game/custom/ProfilePicture.hpp"
 #include "game/livematch/GameScreen.hpp"
 #include "game/livematch/LiveMainScreen.hpp"
 #include "game/livematch/LiveMatches.hpp"
@@ -406,6 +407,23 @@ TEST_F(LiveTab, AnInningsForSideAAddsItsRunsToThatSidesTotalOnTheServer) {
     EXPECT_EQ(serverNumber("SELECT teamB_score FROM live_matches WHERE id = 102"), 1012);
     EXPECT_EQ(serverNumber("SELECT COUNT(*) FROM live_reports WHERE match_id = 101 AND side = 'A' AND fb_id = ''"), 1);
     EXPECT_EQ(ScoreReports::key.waiting(), 0u);
+}
+
+// A side without a supporter's id asks for the build's default profile, and
+// every picture not (yet) had shows the default profile picture.
+TEST_F(LiveTab, PicturesWithoutAnIdOrThatFailShowTheDefaultProfile) {
+    edit("UPDATE live_matches SET teamB_fb_id = '' WHERE id = 101");
+    settings["default-profile-id"] = "4242";
+    run();
+    ASSERT_NO_FATAL_FAILURE(openTab());
+    const LiveMatches::Card& c = card(0);
+    EXPECT_EQ(c.pictureB->source(), "https://pics.test/4242/picture?type=square&width=30&height=30");
+    frames(30);  // the test's picture host answers nobody
+    for (const MaskedImageLoader* p : {c.pictureA, c.pictureB}) {
+        EXPECT_TRUE(p->showsPlaceholder());
+        ASSERT_TRUE(p->placeholder());
+        EXPECT_EQ(p->placeholder()->name(), kDefaultAvatar);
+    }
 }
 
 // The bottom line's like button stands wholly on the screen, on every phone.
