@@ -195,6 +195,7 @@ void EngineRoot::setScreens() {
     test_ = make<testscreen::TestMainScreen>();
     starHud_ = make<StarHud>();
     topAlert_ = addChild(TopAlert::create());
+    topAlert_->keepClearOf(*starHud_);
     // The daily spin's reminder needs the device's local notifications.
     CommonMethods::fun.registerNotifications();
 }

@@ -8,6 +8,7 @@
 #include "game/custom/Art.hpp"
 #include "game/custom/MaskedImageLoader.hpp"
 #include "game/custom/MultiAlign.hpp"
+#include "game/custom/ProfilePicture.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/data/UserData.hpp"
 #include "game/menu/MenuLayout.hpp"
@@ -34,6 +35,8 @@ constexpr double kCupSlot = 126;
 constexpr double kCardStep = 116;
 constexpr double kCardScale = 1.2;
 constexpr double kPictureRadius = 9;
+constexpr double kSpinRightOfCentre = 6;  // the button's centre, right of the canvas centre
+constexpr double kSpinTextX = 38;         // the label starts right of the wheel
 
 std::string pictureUrl(const std::string& id, const std::string& type, int w, int h) {
     return services::GGames::ins.profilePictureUrl(id, type, w, h);
@@ -76,6 +79,7 @@ void UserLeaderBoard::onAddedToStage() {
 void UserLeaderBoard::build() {
     const Vec2 topLeft = MultiAlign::getMultiPos(MultiAlign::CENTER_MIDDLE, kAreaWidth, kAreaHeight);
     auto* area = make<CustomSprite>();
+    area_ = area;
     area->name = "careerArea";
     area->setPosition(topLeft.x, topLeft.y + MenuLayout::panelDy);
     buildProfile(*area);
@@ -107,14 +111,12 @@ void UserLeaderBoard::buildProfile(Node& area) {
     frame->setWidth(120);
     frame->setHeight(160);
     frame->setPosition(14, 14);
-    // A dark star stands for the picture until it arrives.
-    auto* avatar = area.make<CustomImage>(artTexture("star_dark_big"));
-    avatar->setPosition(14, 34);
     ownImg_ = area.make<MaskedImageLoader>();
     ownImg_->name = "ownPicture";
     ownImg_->setSize(120, 160);
     ownImg_->setPosition(14, 14);
     ownImg_->setMask({4, 4, 112, 152}, kPictureRadius);
+    useDefaultAvatar(*ownImg_);
     rankTxt_ = area.make<CustomTextField>(140, 30, "Your Rank: 0", StaticKeyEngine::Bluefish, 22, 0xFFFFFF);
     rankTxt_->name = "rankTxt";
     rankTxt_->setAutoScale(true);
@@ -177,13 +179,12 @@ void UserLeaderBoard::buildRanking(Node& area) {
         auto* bg = card->make<CustomImage>(artTexture("menu/top_players_bg"));
         bg->setScale(kCardScale);
         Card c;
-        auto* avatar = card->make<CustomImage>(artTexture("star_dark_big"));
-        avatar->setScale(0.6);
-        avatar->setPosition(12, 12);
         c.picture = card->make<MaskedImageLoader>();
+        c.picture->name = "picture";
         c.picture->setSize(80, 80);
         c.picture->setPosition(8, 8);
         c.picture->setMask({0, 0, 80, 80}, kPictureRadius);
+        useDefaultAvatar(*c.picture);
         c.name = card->make<CustomTextField>(140, 34, "---", StaticKeyEngine::Vera, 16, 0xFFFFFF);
         c.name->setAutoScale(true);
         c.name->setHAlign(HAlign::Left);
@@ -203,15 +204,16 @@ void UserLeaderBoard::buildSpinButton() {
     btn->name = "spinBtn";
     btn->setPivot(tex->width() / 2, tex->height() / 2);
     btn->setScale(1.05);
+    // At the top of the menu, right of centre, in the gap before the star counter.
     const Vec2 top = MultiAlign::getMultiPos(MultiAlign::TOP_MIDDLE, 0, 0);
-    btn->setPosition(top.x - 20, top.y + 34);
+    btn->setPosition(top.x + kSpinRightOfCentre, top.y + 34);
     // Right of the wheel the picture carries at its left end.
-    spinTxt_ = btn->make<CustomTextField>(tex->width() - 54, tex->height() - 8, "SPIN2WIN", StaticKeyEngine::BluefishBMF,
-                                          20, 0xFFFFFF);
+    spinTxt_ = btn->make<CustomTextField>(tex->width() - kSpinTextX - 4, tex->height() - 8, "SPIN2WIN",
+                                          StaticKeyEngine::BluefishBMF, 20, 0xFFFFFF);
     spinTxt_->name = "spinTxt";
     spinTxt_->setAutoScale(true);
     spinTxt_->setTouchable(false);
-    spinTxt_->setPosition(46, 4);
+    spinTxt_->setPosition(kSpinTextX, 4);
     btn->setVisible(false);
     btn->setEnabled(false);
     btn->addEventListener("triggered", [this](Event& e) {
@@ -227,11 +229,15 @@ void UserLeaderBoard::cover(const std::string& message, bool html) {
     message_->setText(message);
     strip_->setVisible(true);
     message_->setVisible(true);
+    // The last drawing stays as it was, out of sight: the message is never
+    // printed over the statistics and cards.
+    if (area_) area_->setVisible(false);
 }
 
 void UserLeaderBoard::uncover() {
     if (strip_) strip_->setVisible(false);
     if (message_) message_->setVisible(false);
+    if (area_) area_->setVisible(true);
 }
 
 // ---- asking ----
@@ -333,11 +339,11 @@ void UserLeaderBoard::applyHeld(const UserRankReply& reply) {
         Card& c = cards_[static_cast<size_t>(i)];
         if (i < static_cast<int>(reply.leaders.size())) {
             const PlayerRankRow& row = reply.leaders[static_cast<size_t>(i)];
-            c.picture->setSource(pictureUrl(row.fbId, "square", 100, 100));
+            c.picture->setSource(profileOrDefaultPicture(row.fbId, "square", 100, 100));
             c.name->setText(row.userName);
             c.stars->setText(row.star);
         } else {
-            c.picture->setSource({});
+            c.picture->setSource(profileOrDefaultPicture({}, "square", 100, 100));
             c.name->setText("---");
             c.stars->setText("-");
         }
@@ -510,6 +516,11 @@ std::string UserLeaderBoard::cardPicture(int i) const {
     return i >= 0 && i < static_cast<int>(cards_.size()) ? cards_[static_cast<size_t>(i)].picture->source()
                                                           : std::string();
 }
+const MaskedImageLoader* UserLeaderBoard::cardPictureNode(int i) const {
+    return i >= 0 && i < static_cast<int>(cards_.size()) ? cards_[static_cast<size_t>(i)].picture : nullptr;
+}
+Node* UserLeaderBoard::coverMessageNode() const { return message_; }
+Node* UserLeaderBoard::statisticsTable() const { return area_ ? area_->getChildByName("statsScroller") : nullptr; }
 std::string UserLeaderBoard::ownPicture() const { return ownImg_ ? ownImg_->source() : std::string(); }
 
 }  // namespace pv::game

@@ -72,6 +72,9 @@ public:
     std::string cardName(int i) const;
     std::string cardStars(int i) const;
     std::string cardPicture(int i) const;
+    const MaskedImageLoader* cardPictureNode(int i) const;
+    Node* coverMessageNode() const;
+    Node* statisticsTable() const;
     std::string ownPicture() const;
     int requestsSent() const { return requestsSent_; }
     SpinGame* spinGame() const { return spinGame_; }
@@ -142,6 +145,7 @@ private:
 
     // ---- nodes ----
     bool built_ = false;
+    Node* area_ = nullptr;  // the profile, statistics, cabinet and ranking
     CustomImage* strip_ = nullptr;
     CustomTextField* message_ = nullptr;
     MaskedImageLoader* ownImg_ = nullptr;

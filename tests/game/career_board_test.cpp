@@ -8,7 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "ServerProcess.hpp"
+#include "game/custom/MaskedImageLoader.hpp"
+#include "game/custom/ProfilePicture.hpp"
+#include "layout_support.hpp"
 #include "game/CareerRecord.hpp"
+#include "game/StarHud.hpp"
 #include "game/UserLeaderBoard.hpp"
 #include "game/util/SpinGame.hpp"
 #include "menu_support.hpp"
@@ -254,6 +258,73 @@ TEST_F(CareerBoard, NotSignedInTheBoardAsksNothingAndSaysWhy) {
     EXPECT_EQ(board()->requestsSent(), 0);
     EXPECT_FALSE(board()->spinButton()->visible());
 }
+
+// The cards with no player and the cards whose picture cannot be had (the
+// test's picture host answers nobody) show the default profile picture.
+TEST_F(CareerBoard, CardsWithoutAPictureShowTheDefaultProfile) {
+    startSignedIn();
+    tap("careerBtn");
+    ASSERT_TRUE(drawn());
+    UserLeaderBoard* b = board();
+    frames(30);  // the failures come back
+    for (int i = 0; i < UserLeaderBoard::kCards; ++i) {
+        ASSERT_NE(b->cardPictureNode(i), nullptr);
+        EXPECT_TRUE(until([&] { return b->cardPictureNode(i)->showsPlaceholder(); })) << i;
+        EXPECT_EQ(b->cardPictureNode(i)->placeholder()->name(), kDefaultAvatar) << i;
+    }
+    EXPECT_EQ(b->cardPicture(0).find("https://pics.test/fb_1001/"), 0u);
+    EXPECT_EQ(b->cardPicture(3), "");  // no player and no default profile: the avatar alone
+}
+
+TEST_F(CareerBoard, ACardWithoutAPlayerAsksForTheBuildsDefaultProfile) {
+    settings["default-profile-id"] = "4242";
+    startSignedIn();
+    tap("careerBtn");
+    ASSERT_TRUE(drawn());
+    EXPECT_EQ(board()->cardPicture(2), "https://pics.test/77/picture?type=square&width=100&height=100");
+    for (int i = 3; i < UserLeaderBoard::kCards; ++i)
+        EXPECT_EQ(board()->cardPicture(i), "https://pics.test/4242/picture?type=square&width=100&height=100") << i;
+}
+
+class CareerBoardOnPhones : public CareerBoard, public ::testing::WithParamInterface<test::PhoneScreen> {
+protected:
+    void SetUp() override {
+        screenWidth = GetParam().width;
+        screenHeight = GetParam().height;
+        CareerBoard::SetUp();
+    }
+};
+
+TEST_P(CareerBoardOnPhones, TheSignedOutMessageIsNotPrintedOverTheStatistics) {
+    start({}, true);
+    dismissPromotion();
+    tap("careerBtn");
+    frames(2);
+    ASSERT_TRUE(board()->covered());
+    ASSERT_TRUE(test::shownOnStage(*board()->coverMessageNode()));
+    const pv::Node* table = board()->statisticsTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_FALSE(test::shownOnStage(*table) && !test::apart(*board()->coverMessageNode(), *table))
+        << test::apart(*board()->coverMessageNode(), *table).message();
+}
+
+TEST_P(CareerBoardOnPhones, TheSpinButtonStandsRightOfCentreClearOfTheStarCounter) {
+    startSignedIn();
+    tap("careerBtn");
+    ASSERT_TRUE(drawn());
+    pv::Node* spin = board()->spinButton();
+    ASSERT_TRUE(test::shownOnStage(*spin));
+    // The canvas centre, in the stage: the 800-unit canvas sits centred on a wide stage.
+    const double centre = root()->x() + 400;
+    const pv::Rect b = spin->boundsIn(nullptr);
+    EXPECT_GT(b.x + b.width / 2, centre);
+    EXPECT_TRUE(test::insideStage(app->stage(), *spin));
+    EXPECT_TRUE(test::apart(*spin, *root()->starHud()->starLabel()));
+    EXPECT_TRUE(test::apart(*spin, *root()->starHud()->countText()));
+    EXPECT_TRUE(test::apart(*spin, *ctl("fSignBtn")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Career, CareerBoardOnPhones, ::testing::ValuesIn(test::kPhoneScreens), test::phoneScreenName);
 
 TEST_F(CareerBoard, OneRequestPerThirtySecondsAndALocalChangeIsNotUndone) {
     startSignedIn();

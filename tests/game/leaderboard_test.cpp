@@ -32,7 +32,9 @@ struct ReplyCase {
     json reply;
     size_t count;
     bool kept;
+    std::optional<size_t> strayRow = std::nullopt;  // the one row of a kept reply that shows no team
 };
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
 
 json row(json id, json name = "Side", json score = 100) {
     return {{"team_id", std::move(id)}, {"team_name", std::move(name)}, {"team_score", std::move(score)}};
@@ -47,9 +49,24 @@ json threeWith(size_t at, json replacement) {
 
 class RankingReplies : public ::testing::TestWithParam<ReplyCase> {};
 
-TEST_P(RankingReplies, AreKeptOnlyWhenEveryRowUsedIsSound) {
+// Any list long enough is kept; a row that names no team of the mode or brings
+// no number comes back stray and the others keep their teams.
+TEST_P(RankingReplies, AreKeptWhenLongEnoughWithStrayRowsMarked) {
     const ReplyCase& c = GetParam();
-    EXPECT_EQ(readTeamRanking(c.reply, c.count).has_value(), c.kept) << c.reply.dump();
+    auto rows = readTeamRanking(c.reply, c.count);
+    ASSERT_EQ(rows.has_value(), c.kept) << c.reply.dump();
+    if (!rows) return;
+    ASSERT_EQ(rows->size(), c.count);
+    for (size_t i = 0; i < rows->size(); ++i) {
+        const TeamRankRow& r = (*rows)[i];
+        EXPECT_EQ(r.stray(), c.strayRow == i) << i << " " << c.reply.dump();
+        if (r.stray()) {
+            EXPECT_EQ(r.team_score, "") << i;
+        } else {
+            EXPECT_GE(r.team_id, 1) << i;
+            EXPECT_FALSE(r.team_score.empty()) << i;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,17 +81,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"TooFewRows", json::array({row(1), row(2)}), 3, false},
         ReplyCase{"NotAList", json{{"team_id", 1}}, 3, false},
         ReplyCase{"Null", nullptr, 3, false},
-        ReplyCase{"RowNotAnObject", threeWith(1, json::array({1, "A", 5})), 3, false},
-        ReplyCase{"IdZero", threeWith(1, row(0)), 3, false},
-        ReplyCase{"IdPastTheTeams", threeWith(1, row(4)), 3, false},
-        ReplyCase{"IdNegative", threeWith(1, row(-1)), 3, false},
-        ReplyCase{"IdFraction", threeWith(1, row(1.5)), 3, false},
-        ReplyCase{"IdTextNotDigits", threeWith(1, row("3a")), 3, false},
-        ReplyCase{"IdHuge", threeWith(1, row(json(uint64_t{1} << 63))), 3, false},
-        ReplyCase{"IdMissing", threeWith(1, json{{"team_name", "C"}, {"team_score", 1}}), 3, false},
-        ReplyCase{"NameNotText", threeWith(2, row(1, 42)), 3, false},
-        ReplyCase{"ScoreAsText", threeWith(2, row(1, "A", "700")), 3, false},
-        ReplyCase{"ScoreNull", threeWith(2, row(1, "A", nullptr)), 3, false}),
+        ReplyCase{"RowNotAnObject", threeWith(1, json::array({1, "A", 5})), 3, true, 1},
+        ReplyCase{"IdZero", threeWith(1, row(0)), 3, true, 1},
+        ReplyCase{"IdPastTheTeams", threeWith(1, row(4)), 3, true, 1},
+        ReplyCase{"IdNegative", threeWith(1, row(-1)), 3, true, 1},
+        ReplyCase{"IdFraction", threeWith(1, row(1.5)), 3, true, 1},
+        ReplyCase{"IdTextNotDigits", threeWith(1, row("3a")), 3, true, 1},
+        ReplyCase{"IdHuge", threeWith(1, row(json(uint64_t{1} << 63))), 3, true, 1},
+        ReplyCase{"IdMissing", threeWith(1, json{{"team_name", "C"}, {"team_score", 1}}), 3, true, 1},
+        ReplyCase{"NameNotText", threeWith(2, row(1, 42)), 3, true, 2},
+        ReplyCase{"ScoreAsText", threeWith(2, row(1, "A", "700")), 3, true, 2},
+        ReplyCase{"ScoreNull", threeWith(2, row(1, "A", nullptr)), 3, true, 2}),
     [](const ::testing::TestParamInfo<ReplyCase>& i) { return std::string(i.param.name); });
 
 TEST(RankingReplies, ScoresShowAsTheyCame) {
@@ -83,6 +100,13 @@ TEST(RankingReplies, ScoresShowAsTheyCame) {
     EXPECT_EQ((*rows)[0].team_score, "900");
     EXPECT_EQ((*rows)[1].team_score, "800.5");
     EXPECT_EQ((*rows)[1].team_id, 3);
+}
+
+TEST(RankingReplies, AStrayRowKeepsAName) {
+    auto rows = readTeamRanking(threeWith(1, row(9, "Nowhere", 5)), 3);
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE((*rows)[1].stray());
+    EXPECT_EQ((*rows)[1].team_name, "Nowhere");
 }
 
 // ---------------------------------------------------------------- the stand-in's file
@@ -351,7 +375,7 @@ TEST_F(RankingBoards, BeforeAnyReplyEveryShowingAsksAndEachReplyIsTaken) {
     expectCardsShow(kro, kro19Mode(), 3, "120");
 }
 
-TEST_F(RankingBoards, ShortOrSpoiltRepliesAreDroppedAndTheBoardStaysAsItWas) {
+TEST_F(RankingBoards, ShortRepliesAreDroppedAndTheBoardStaysAsItWas) {
     startMenu();
     LeaderBoard* qv = board(MenuPanelKind::QV19Board);
     // Too few rows: the nation last in id order is missing.
@@ -361,16 +385,8 @@ TEST_F(RankingBoards, ShortOrSpoiltRepliesAreDroppedAndTheBoardStaysAsItWas) {
     EXPECT_EQ(rankCalls("qv_2019"), 1);  // a dropped reply asks nothing again by itself
     EXPECT_TRUE(qv->overlayShown());
     EXPECT_EQ(qv->leaderData(), "");
-
-    // A row naming no team of the cup, on top of the ranking.
-    file->exec("INSERT INTO team_score VALUES ('qv_2019', 11, 'Nowhere', 99999)");
-    tap("kro19Btn");
-    tap("qv19Btn");
-    ASSERT_TRUE(settle(qv));
-    EXPECT_TRUE(qv->overlayShown());
     EXPECT_EQ(qv->card(0).name, qv19Mode().teams[0].name);  // still the teams in id order
 
-    file->exec("DELETE FROM team_score WHERE table_name = 'qv_2019' AND team_id = 11");
     file->exec("INSERT INTO team_score VALUES ('qv_2019', 10, 'West Indies', 2100)");
     tap("kro19Btn");
     tap("qv19Btn");
@@ -379,15 +395,51 @@ TEST_F(RankingBoards, ShortOrSpoiltRepliesAreDroppedAndTheBoardStaysAsItWas) {
     expectCardsShow(qv, qv19Mode(), 0, "");
     const std::string held = qv->leaderData();
 
-    // A held ranking stays when a later reply is spoilt.
-    file->exec("UPDATE team_score SET team_id = 0 WHERE table_name = 'qv_2019' AND team_id = 4");
+    // A held ranking stays when a later reply is short.
+    file->exec("DELETE FROM team_score WHERE table_name = 'qv_2019' AND team_id = 4");
     pass(31);
     tap("kro19Btn");
     tap("qv19Btn");
     ASSERT_TRUE(settle(qv));
-    EXPECT_EQ(rankCalls("qv_2019"), 4);
+    EXPECT_EQ(rankCalls("qv_2019"), 3);
     EXPECT_EQ(qv->leaderData(), held);
     EXPECT_FALSE(qv->overlayShown());
+}
+
+// A row naming no team of the cup, on top of the ranking: its card shows the
+// neutral look, every other card its team, and the strengths follow the good
+// rows alone.
+TEST_F(RankingBoards, AStrayRowShowsANeutralCardAndTheRestKeepTheirTeams) {
+    startMenu();
+    LeaderBoard* qv = board(MenuPanelKind::QV19Board);
+    file->exec("INSERT INTO team_score VALUES ('qv_2019', 11, 'Nowhere', 99999)");
+    const auto teams = file->ranking("qv_2019");
+    ASSERT_EQ(teams.front().id, 11);
+    auto& cup = qv19screen::QV19Data::key.teamPower;
+    const ModeTable& mode = qv19Mode();
+    qv19screen::QV19Data::key.currentTeamId = teams[2].id;
+    tap("qv19Btn");
+    ASSERT_TRUE(settle(qv));
+    EXPECT_FALSE(qv->overlayShown());
+    EXPECT_NE(qv->leaderData(), "");
+
+    const auto stray = qv->card(0);
+    EXPECT_EQ(stray.logo, LeaderBoard::kStrayLogo);
+    EXPECT_EQ(stray.name, "Nowhere");
+    EXPECT_EQ(stray.score, "");
+    EXPECT_FALSE(stray.yours);
+    double expected = 1;
+    for (size_t i = 1; i < qv->cardCount(); ++i) {
+        const auto card = qv->card(i);
+        EXPECT_EQ(card.name, teams[i].name) << i;
+        EXPECT_EQ(card.score, std::to_string(teams[i].score)) << i;
+        EXPECT_EQ(card.logo, teamLogoName(mode.logoFolder, mode.teams[teams[i].id - 1].logo)) << i;
+        EXPECT_EQ(card.yours, i == 2) << i;
+        EXPECT_NEAR(cup.at(teams[i].id), expected, 1e-12) << i;
+        expected *= 0.98;
+    }
+    // The last nation fell off the ten rows read and keeps its strength.
+    EXPECT_EQ(cup.at(teams.back().id), 1);
 }
 
 TEST_F(RankingBoards, NamesAreShownAsPlainText) {

@@ -396,10 +396,40 @@ TYPED_TEST(LevelPage, TheTableTitleSitsInsideItsFramedHeader) {
     EXPECT_GE(t.x, h.x + 8);
     EXPECT_GE(t.y, h.y);
     EXPECT_LE(t.y + t.height, h.y + h.height + 0.5);
-    Node* firstColumn = find(*header, "match");
-    ASSERT_NE(firstColumn, nullptr);
-    const Rect m = firstColumn->boundsIn(this->page);
+    Node* headerText = find(*header, "header");
+    ASSERT_NE(headerText, nullptr);
+    const Rect m = headerText->boundsIn(this->page);
     EXPECT_LE(t.x + t.width, m.x);
+}
+
+// The header is one text; the rows follow it at the table's pitch (league 42
+// from 33 below the view's top, cup 45 from 30), each number under its word.
+TYPED_TEST(LevelPage, TheHeaderIsOneTextAndTheRowsFollowAtTheTablesPitch) {
+    this->start();
+    this->show();
+    const auto& rows = this->page->rows();
+    const bool cup = rows.size() == 10;
+    const std::string expected = cup ? " M   W   L   R.R  Pts" : " M   W   L    R.R   Pts";
+    Node* header = rows.front()->parent()->getChildByName("matchHeader");
+    ASSERT_NE(header, nullptr);
+    auto* text = dynamic_cast<TextField*>(header->getChildByName("header"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), expected);
+    const double top = header->y() - 4;  // the header sits 4 below the view's top
+    const double first = cup ? 30 : 33, pitch = cup ? 45 : 42;
+    const size_t perColumn = cup ? 5 : 8;
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_DOUBLE_EQ(rows[i]->y(), top + first + pitch * double(i % perColumn)) << "place " << i + 1;
+    // "M" and "Pts" stand over the played and points numbers.
+    const Rect h = text->boundsIn(nullptr);
+    for (const char* part : {"match", "points"}) {
+        const Rect c = rows.front()->getChildByName(part)->boundsIn(nullptr);
+        EXPECT_GE(c.x + c.width / 2, h.x) << part;
+        EXPECT_LE(c.x + c.width / 2, h.x + text->textWidth()) << part;
+    }
+    // Black on every orange place.
+    for (size_t i = 4; i < rows.size(); ++i)
+        EXPECT_EQ(dynamic_cast<TextField*>(rows[i]->getChildByName("points"))->format().color, 0x000000u) << i;
 }
 
 TYPED_TEST(LevelPage, TheTableInTableOrderWithRunRates) {
@@ -431,7 +461,7 @@ TYPED_TEST(LevelPage, TheTableInTableOrderWithRunRates) {
         }
         // The text colour is the place's: white on the places that go through.
         auto* name = dynamic_cast<TextField*>(rows[i]->getChildByName("tName"));
-        EXPECT_EQ(name->format().color, i < 4 ? 0xFFFFFFu : 0x0B1226u);
+        EXPECT_EQ(name->format().color, i < 4 ? 0xFFFFFFu : 0x000000u);
     }
 }
 

@@ -12,9 +12,11 @@
 #include <nlohmann/json.hpp>
 
 #include "ServerProcess.hpp"
+#include "layout_support.hpp"
 #include "game/basescreen/BaseEndScreen.hpp"
 #include "game/basescreen/ScoreReports.hpp"
 #include "game/custom/MaskedImageLoader.hpp"
+#include "game/custom/ProfilePicture.hpp"
 #include "game/livematch/GameScreen.hpp"
 #include "game/livematch/LiveMainScreen.hpp"
 #include "game/livematch/LiveMatches.hpp"
@@ -406,6 +408,43 @@ TEST_F(LiveTab, AnInningsForSideAAddsItsRunsToThatSidesTotalOnTheServer) {
     EXPECT_EQ(serverNumber("SELECT COUNT(*) FROM live_reports WHERE match_id = 101 AND side = 'A' AND fb_id = ''"), 1);
     EXPECT_EQ(ScoreReports::key.waiting(), 0u);
 }
+
+// A side without a supporter's id asks for the build's default profile, and
+// every picture not (yet) had shows the default profile picture.
+TEST_F(LiveTab, PicturesWithoutAnIdOrThatFailShowTheDefaultProfile) {
+    edit("UPDATE live_matches SET teamB_fb_id = '' WHERE id = 101");
+    settings["default-profile-id"] = "4242";
+    run();
+    ASSERT_NO_FATAL_FAILURE(openTab());
+    const LiveMatches::Card& c = card(0);
+    EXPECT_EQ(c.pictureB->source(), "https://pics.test/4242/picture?type=square&width=30&height=30");
+    frames(30);  // the test's picture host answers nobody
+    for (const MaskedImageLoader* p : {c.pictureA, c.pictureB}) {
+        EXPECT_TRUE(p->showsPlaceholder());
+        ASSERT_TRUE(p->placeholder());
+        EXPECT_EQ(p->placeholder()->name(), kDefaultAvatar);
+    }
+}
+
+// The bottom line's like button stands wholly on the screen, on every phone.
+class LiveTabOnPhones : public LiveTab, public ::testing::WithParamInterface<test::PhoneScreen> {};
+
+TEST_P(LiveTabOnPhones, TheLikeButtonLiesInsideTheScreenOnUpcomingAndResult) {
+    screenWidth = GetParam().width;
+    screenHeight = GetParam().height;
+    ASSERT_NO_FATAL_FAILURE(run());
+    ASSERT_NO_FATAL_FAILURE(openTab());
+    for (const char* tab : {"active", "result"}) {
+        SCOPED_TRACE(tab);
+        tap(list()->childTab(tab));
+        frames(2);
+        ASSERT_TRUE(list()->likeShown());
+        ASSERT_NE(list()->likeButton(), nullptr);
+        EXPECT_TRUE(test::insideStage(app->stage(), *list()->likeButton()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Live, LiveTabOnPhones, ::testing::ValuesIn(test::kPhoneScreens), test::phoneScreenName);
 
 // Pictures of the list, the live innings and its result for looking at: set
 // PV_SHOT_DIR to get them.

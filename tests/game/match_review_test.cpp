@@ -3,7 +3,9 @@
 // asked for, and never ends an innings (or counts a career) twice.
 #include <gtest/gtest.h>
 
+#include "layout_support.hpp"
 #include "match_support.hpp"
+#include "game/util/ToastLumo.hpp"
 #include "game/data/UserData.hpp"
 
 using namespace pv;
@@ -17,8 +19,8 @@ class MatchReview : public MatchShell {
 protected:
     void status(const char* result) { app->stage().broadcast("VIDEO_REWARD_STATUS", {{"result", result}}); }
     // A one-wicket chase that loses its wicket on the first ball, with a video ready.
-    void toTheOffer(int careerBest = 0, int batsmanScore = 0) {
-        startMatchShell();
+    void toTheOffer(int careerBest = 0, int batsmanScore = 0, PhoneScreen screen = kPhoneScreens[0]) {
+        startMatchShell(screen.width, screen.height);
         UserData::key.HIGH_SCORE = careerBest;
         videoReady();
         MatchSetup s;
@@ -83,6 +85,28 @@ TEST_F(MatchReview, ANoBallGivesBackTheWicketAndTheNotOutBestExactlyOnce) {
     EXPECT_EQ(match->finalUpdates(), 1);
     EXPECT_EQ(match->state(), S::Result);
 }
+
+// The verdict's toast and the countdown that follows it show side by side.
+class MatchReviewOnPhones : public MatchReview, public ::testing::WithParamInterface<PhoneScreen> {};
+
+TEST_P(MatchReviewOnPhones, TheNoBallToastLiesClearOfTheCountdownNumber) {
+    toTheOffer(0, 0, GetParam());
+    tap(*app, *match->reviewButton("tContinueBtn"));
+    ads.emit(services::AdResult::ClosedAfterEnd);  // "success"
+    ASSERT_EQ(lastToast(), "Umpire Decision: it's is NO BALL");
+    const Node* toast = ToastLumo::instance.layer();
+    const Node* number = match->countdownClip();
+    int checked = 0;
+    for (int i = 0; i < 4 * 60 && match->state() == S::Countdown; i += 10, step(10)) {
+        if (!shownOnStage(*number) || toast->alpha() <= 0) continue;
+        EXPECT_TRUE(apart(*toast, *number)) << i;
+        EXPECT_TRUE(insideStage(app->stage(), *toast)) << i;
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Review, MatchReviewOnPhones, ::testing::ValuesIn(kPhoneScreens), phoneScreenName);
 
 TEST_F(MatchReview, AStatusBeforeTheVideoIsAskedForIsIgnored) {
     toTheOffer();

@@ -122,8 +122,8 @@ inline void forceOutcome(pitch::Pitch& p, Outcome o) {
 
 class MatchShell : public Shell {
 protected:
-    void startMatchShell() {
-        Shell::start();
+    void startMatchShell(int width = 960, int height = 540) {
+        Shell::start(width, height);
         attachMatchServices();
     }
     // The scripted services and the container on the running game (again after a restart).

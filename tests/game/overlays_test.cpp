@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.hpp"
+#include "layout_support.hpp"
 #include "game/MenuScreen.hpp"
 #include "game/basescreen/BaseMainScreen.hpp"
 #include "game/util/TopAlert.hpp"
@@ -82,7 +83,7 @@ TEST_F(Overlays, TopAlertSlidesInAndHidesAtTheFirstDeadline) {
     EXPECT_NE(alert->pictureSource().find("1234/picture?type=square&width=50&height=50"), std::string::npos);
     EXPECT_DOUBLE_EQ(alert->y(), -100);
     frames(60);
-    EXPECT_NEAR(alert->y(), 0, 1e-6);
+    EXPECT_NEAR(alert->y(), alert->restingY(), 1e-6);
 
     alert->openAlert("999", "Other");  // shown: ignored
     EXPECT_EQ(alert->messageText().find("Other"), std::string::npos);
@@ -116,6 +117,34 @@ TEST_F(Overlays, TopAlertJoinLeadsToTheMenuAndIsQuietDuringATwoPlayerMatch) {
     EXPECT_EQ(StaticKeyEngine::key.ONESINAL_SCREENKEY, "");
     EXPECT_FALSE(root()->kro19()->visible());
 }
+
+// Over the menu the alert comes to rest clear of the star counter; over a
+// screen without the counter it rests at the top edge.
+class OverlaysOnPhones : public Overlays, public ::testing::WithParamInterface<test::PhoneScreen> {};
+
+TEST_P(OverlaysOnPhones, TheTopAlertRestsClearOfTheStarCounter) {
+    start(GetParam().width, GetParam().height);
+    TopAlert* alert = TopAlert::mc;
+    StarHud* hud = root()->starHud();
+    ASSERT_TRUE(root()->menu()->visible());
+    ASSERT_TRUE(hud->visible());
+    alert->openAlert("1234", "Ravi");
+    frames(61);
+    ASSERT_TRUE(alert->visible());
+    EXPECT_TRUE(test::apart(*alert, *hud->starLabel()));
+    EXPECT_TRUE(test::apart(*alert, *hud->countText()));
+    EXPECT_TRUE(test::insideStage(app->stage(), *alert));
+    alert->closeAlert();
+
+    root()->communicatorEvent("kro19go");
+    ASSERT_FALSE(hud->visible());
+    frames(60 * 7);  // the first opening's hide has passed
+    alert->openAlert("55", "Third");
+    frames(61);
+    EXPECT_NEAR(alert->y(), 0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlays, OverlaysOnPhones, ::testing::ValuesIn(test::kPhoneScreens), test::phoneScreenName);
 
 TEST(ProfilePicture, OnlyPlainIdsMakeAnAddress) {
     EXPECT_EQ(profilePictureUrl("https://pics.example", "42", "large", 80, 80),

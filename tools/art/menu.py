@@ -239,10 +239,12 @@ def build():
     c.dark_star(s, 18, 19, 17)
     write("star_dark", s)
 
-    # career spin button; its label (SPIN2WIN or a countdown) is drawn by the game
-    s = Svg(156, 46)
-    c.glossy(s, 0, 0, 156, 46, MAGENTA, "#7a1f86", r=23)
-    wheel_icon(s, 24, 23, 16)
+    # career spin button; its label (SPIN2WIN or a countdown) is drawn by the game right of
+    # the wheel, from x 38. Narrow enough to stand right of the canvas centre and left of
+    # the star counter.
+    s = Svg(108, 44)
+    c.glossy(s, 0, 0, 108, 44, MAGENTA, "#7a1f86", r=22)
+    wheel_icon(s, 21, 22, 14)
     write("spin_label", s)
 
     # two-player table tile: 130 x 180 (x 150 apart at scale 1.1 in a 220-high list). Light

@@ -160,8 +160,8 @@ def endscreen():
     write("endscreen/msg_box", s)
     # social buttons: a 60-wide round face with an invented icon over a caption
     # tab that says what it does, so the row reads at a glance
-    for name, top, bottom, icon, caption in (("endscreen/facebook_btn", "#4a6fd8", "#223f8f", c.icon_people, "FOLLOW"),
-                                             ("endscreen/twitter_btn", CYAN, SKY, c.icon_chat, "POST"),
+    for name, top, bottom, icon, caption in (("endscreen/facebook_btn", "#4a6fd8", "#223f8f", c.icon_people, "SHARE"),
+                                             ("endscreen/twitter_btn", CYAN, SKY, c.icon_chat, "TWEET"),
                                              ("endscreen/fblike_btn", SKY_LIGHT, NAVY_MID, c.icon_thumb, "LIKE"),
                                              ("endscreen/playRate_btn", GOLD_LIGHT, GOLD_DARK, None, "RATE")):
         s = Svg(64, 80)

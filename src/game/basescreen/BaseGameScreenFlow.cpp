@@ -368,7 +368,9 @@ void BaseGameScreen::reviewWon() {
     card.batsmanText = "C.Batsman: " + std::to_string(card._cBatsmanScore) + "*";
     updateScore();
     restartCountdown(false, false);
-    CommonMethods::fun.onShowToast("Umpire Decision: it's is NO BALL");
+    // The countdown's number stays in sight under the verdict.
+    if (nodes_.countdown) CommonMethods::fun.onShowToast("Umpire Decision: it's is NO BALL", *nodes_.countdown);
+    else CommonMethods::fun.onShowToast("Umpire Decision: it's is NO BALL");
 }
 
 void BaseGameScreen::reviewLost() {

@@ -8,6 +8,7 @@ namespace pv::game {
 
 namespace {
 constexpr uint32_t kWhite = 0xFFFFFF, kGold = 0xFFD23F;
+constexpr const char* kTableHeader = " M   W   L    R.R   Pts";
 // The playoff view in quarters of 400 x 182: a title and its card in each.
 constexpr double kQuarterW = 400, kQuarterH = 180, kCardX = 50, kCardY = 50;
 // The rule picture fits its quarter above the next-match panel.
@@ -32,8 +33,8 @@ void BaseKROLevelScreen::buildViews(double top) {
     // The points table on the left half, its rule on the right.
     _level1Container = addView();
     _level1Container->name = "level1Container";
-    columnHeader(*_level1Container, 18, top + 4);
-    for (int place = 1; place <= 8; ++place) levelSpr(*_level1Container, place, 18, top + 32 + 41 * (place - 1));
+    columnHeader(*_level1Container, 18, top + 4, kTableHeader);
+    for (int place = 1; place <= 8; ++place) levelSpr(*_level1Container, place, 18, top + 33 + 42 * (place - 1));
     auto* rule = addText(*_level1Container, "* TOP 4 TEAMS ELIGIBLE FOR PRELIMINARY ROUND\n\nAll teams should play 14 matches",
                          430, top + 40, 340, 150, 19, kWhite, true);
     rule->name = "level1Rule";

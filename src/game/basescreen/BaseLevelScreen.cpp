@@ -16,7 +16,7 @@ namespace pv::game {
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF, kInk = 0x0B1226, kGold = 0xFFD23F;
+constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kGold = 0xFFD23F;
 
 // A table row: 365 x 38, the logo at 0.43 on the left, then the name and the
 // five numbers in these columns (x, width).
@@ -28,6 +28,8 @@ constexpr Column kColumns[] = {
     {"runrate", "R.R", 268, 56}, {"points", "Pts", 324, 38},
 };
 constexpr int kRowTextSize = 17;
+constexpr double kHeaderHeight = 26;
+constexpr int kHeaderTextSize = 15;
 
 // A match card: two slots of 300 x 40 with "Vs" between them.
 constexpr double kCardWidth = 300, kSlotHeight = 40, kCardLogoScale = 0.7, kVsTop = 42, kVsHeight = 26,
@@ -149,28 +151,44 @@ CustomTextField* BaseLevelScreen::titleText(Node& parent, const std::string& val
     return t;
 }
 
-Node* BaseLevelScreen::columnHeader(Node& parent, double x, double y) {
-    auto* header = parent.make<CustomSprite>();
-    header->name = "matchHeader";
-    header->setTouchable(false);
-    header->setPosition(x, y);
-    if (auto box = artTexture("border_box")) {
-        auto* bg = header->make<CustomImage>(*box);
+Node* BaseLevelScreen::columnHeader(Node& parent, double x, double y, const std::string& header) {
+    auto* box = parent.make<CustomSprite>();
+    box->name = "matchHeader";
+    box->setTouchable(false);
+    box->setPosition(x, y);
+    if (auto frame = artTexture("border_box")) {
+        auto* bg = box->make<CustomImage>(*frame);
         bg->setWidth(kRowWidth);
-        bg->setHeight(26);
+        bg->setHeight(kHeaderHeight);
         bg->setAlpha(0.85);
     }
-    for (const Column& c : kColumns) {
-        auto* t = text(*header, c.part, c.x, 0, c.w, 26, StaticKeyEngine::Vera, 15, kGold);
-        t->setText(c.header);
+    auto* t = text(*box, "header", 0, 0, kRowWidth, kHeaderHeight, StaticKeyEngine::Vera, kHeaderTextSize, kGold,
+                   HAlign::Left);
+    t->setText(header);
+    // The header starts over the first number column; each word's centre is
+    // where its column of numbers is centred in the rows.
+    auto widthOf = [](const std::string& s) {
+        TextField probe(10, kHeaderHeight, s, StaticKeyEngine::Vera, kHeaderTextSize, kGold);
+        probe.setAutoSize(AutoSize::Horizontal);
+        return probe.textWidth();
+    };
+    const double start = kColumns[0].x + kColumns[0].w / 2 - (widthOf(header.substr(0, header.find_first_not_of(' ') + 1)) -
+                                                               widthOf(std::string(1, header[header.find_first_not_of(' ')])) / 2);
+    t->setX(start);
+    columnCentres_.clear();
+    for (size_t end = header.find_first_not_of(' '); end != std::string::npos;) {
+        const size_t wordEnd = std::min(header.find(' ', end), header.size());
+        const double right = widthOf(header.substr(0, wordEnd));
+        columnCentres_.push_back(start + right - widthOf(header.substr(end, wordEnd - end)) / 2);
+        end = header.find_first_not_of(' ', wordEnd);
     }
-    return header;
+    return box;
 }
 
 CustomSprite* BaseLevelScreen::levelSpr(Node& parent, int place, double x, double y) {
     // The text colour belongs to the place and never changes: white on the
     // blue places that go through, black on the orange ones.
-    const uint32_t colour = place <= 4 ? kWhite : kInk;
+    const uint32_t colour = place <= 4 ? kWhite : kBlack;
     auto* row = parent.make<CustomSprite>();
     row->name = "row" + std::to_string(place);
     row->setTouchable(false);
@@ -182,8 +200,11 @@ CustomSprite* BaseLevelScreen::levelSpr(Node& parent, int place, double x, doubl
     img->setScale(kRowLogoScale);
     img->setPosition(4, (kRowHeight - img->height()) / 2);
     text(*row, kName.part, kName.x, 0, kName.w, kRowHeight, StaticKeyEngine::Vera, kRowTextSize, colour, HAlign::Left);
-    for (const Column& c : kColumns)
-        text(*row, c.part, c.x, 0, c.w, kRowHeight, StaticKeyEngine::Vera, kRowTextSize, colour);
+    for (size_t i = 0; i < std::size(kColumns); ++i) {
+        const Column& c = kColumns[i];
+        const double x = i < columnCentres_.size() ? columnCentres_[i] - c.w / 2 : c.x;
+        text(*row, c.part, x, 0, c.w, kRowHeight, StaticKeyEngine::Vera, kRowTextSize, colour);
+    }
     rows_.push_back(row);
     return row;
 }

@@ -99,8 +99,9 @@ protected:
                                int size, uint32_t colour);
     // The final's title, card and trophy, the card at (x, y), the trophy centred at (cupX, cupY).
     void buildFinal(Node& view, double x, double y, double cupX, double cupY);
-    // A column header of the table over a row at (x, y), 365 wide.
-    Node* columnHeader(Node& parent, double x, double y);
+    // The table's header, one text, over a row at (x, y), 365 wide; the rows
+    // built after it put their numbers under its words.
+    Node* columnHeader(Node& parent, double x, double y, const std::string& header);
 
     CustomSprite* addView();
     CustomImage* addBox(double x, double y, double w, double h);
@@ -124,6 +125,7 @@ private:
     std::string nameOf(int teamId) const;
 
     std::vector<CustomSprite*> rows_;
+    std::vector<double> columnCentres_;  // under the header's words, in a row's units
     std::vector<Node*> views_;
     std::vector<Node*> boxes_;
     CustomButton* _playBtn = nullptr;

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "game/EngineRoot.hpp"
+#include "game/TrainingGameScreen.hpp"
 #include "game/basescreen/BaseGameScreen.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "platform/runtime/Application.hpp"
@@ -31,14 +32,52 @@ const char* stateName(BaseGameScreen::MatchState s) {
     return "";
 }
 
-// The match screen showing under `n`, with every container above it showing.
-BaseGameScreen* shownMatch(const Node& n) {
+const char* phaseName(TrainingGameScreen::Phase p) {
+    using P = TrainingGameScreen::Phase;
+    switch (p) {
+        case P::Hidden: return "Hidden";
+        case P::Help: return "Help";
+        case P::Ready: return "Ready";
+        case P::Countdown: return "Countdown";
+        case P::Batting: return "Batting";
+        case P::Verdict: return "Verdict";
+        case P::Left: return "Left";
+    }
+    return "";
+}
+
+// The screen showing under `n` that bats (a match screen or the training),
+// with every container above it showing.
+Node* shownBatting(const Node& n) {
     for (const auto& c : n.children()) {
         if (!c->visible()) continue;
-        if (auto* m = dynamic_cast<BaseGameScreen*>(c.get())) return m;
-        if (auto* m = shownMatch(*c)) return m;
+        if (dynamic_cast<BaseGameScreen*>(c.get()) || dynamic_cast<TrainingGameScreen*>(c.get())) return c.get();
+        if (auto* m = shownBatting(*c)) return m;
     }
     return nullptr;
+}
+
+// What the commands read of the screen that bats.
+struct Batting {
+    const Node* screen = nullptr;
+    const pitch::Pitch* pitch = nullptr;
+    std::string state = "Hidden";
+    bool over = false;  // no ball comes until the player answers (result, verdict)
+    int serial = 0;     // counts innings or training steps
+};
+
+Batting battingOf(Node* n) {
+    Batting b;
+    if (auto* m = dynamic_cast<BaseGameScreen*>(n)) {
+        b = {m, &m->pitchCore(), stateName(m->state()), m->state() == BaseGameScreen::MatchState::Result,
+             m->finalUpdates()};
+    } else if (auto* t = dynamic_cast<TrainingGameScreen*>(n)) {
+        const auto phase = t->phase();
+        b = {t, &t->pitchCore(), phaseName(phase),
+             phase == TrainingGameScreen::Phase::Verdict || phase == TrainingGameScreen::Phase::Left,
+             static_cast<int>(t->step())};
+    }
+    return b;
 }
 
 // Runs frames until `done`, for at most kGiveUpSeconds of game time.
@@ -54,35 +93,32 @@ std::optional<std::string> runUntil(Application& app, const std::function<bool()
 void installMatchScriptCommands(EngineRoot& root) {
     Application* app = CommonMethods::fun.app();
     if (!app) return;
-    auto match = [&root] { return shownMatch(root); };
-    // The delivery last handed to the script, as (screen, innings, balls,
-    // wickets): a ball bowled again after a review has the same count but one
-    // wicket less, and every match starts again from no ball.
-    using Delivery = std::tuple<const BaseGameScreen*, int, int, int>;
+    auto batting = [&root] { return battingOf(shownBatting(root)); };
+    // The delivery last handed to the script, as (screen, innings or step,
+    // balls, wickets): a ball bowled again after a review has the same count
+    // but one wicket less, and every match starts again from no ball.
+    using Delivery = std::tuple<const Node*, int, int, int>;
     auto last = std::make_shared<Delivery>(nullptr, -1, -1, -1);
-    app->addScriptCommand("match-ball", [app, match, last](const std::vector<std::string>& w)
+    app->addScriptCommand("match-ball", [app, batting, last](const std::vector<std::string>& w)
                                             -> std::optional<std::string> {
         char* end = nullptr;
         const double x = w.empty() ? 0 : std::strtod(w[0].c_str(), &end);
         if (w.empty() || !end || *end) return "needs an x";
         return runUntil(*app, [&] {
-            BaseGameScreen* m = match();
-            if (!m) return false;
-            if (m->state() == BaseGameScreen::MatchState::Result) return true;  // no more balls
-            const pitch::Pitch& p = m->pitchCore();
-            const Delivery key{m, m->finalUpdates(), p.scorecard()._ballsCnt, p.scorecard()._wicketCnt};
+            const Batting b = batting();
+            if (!b.pitch) return false;
+            if (b.over) return true;  // no more balls
+            const pitch::Pitch& p = *b.pitch;
+            const Delivery key{b.screen, b.serial, p.scorecard()._ballsCnt, p.scorecard()._wicketCnt};
             if (key == *last || !p.deliveryInPlay() || !p.ball().visible() || p.ball().hit || p.ball().x() > x)
                 return false;
             *last = key;
             return true;
         }, "a ball at x <= " + w[0]);
     });
-    app->addScriptCommand("match-state", [app, match](const std::vector<std::string>& w) -> std::optional<std::string> {
+    app->addScriptCommand("match-state", [app, batting](const std::vector<std::string>& w) -> std::optional<std::string> {
         if (w.empty()) return "needs a state";
-        return runUntil(*app, [&] {
-            BaseGameScreen* m = match();
-            return w[0] == stateName(m ? m->state() : BaseGameScreen::MatchState::Hidden);
-        }, "state " + w[0]);
+        return runUntil(*app, [&] { return w[0] == batting().state; }, "state " + w[0]);
     });
 }
 

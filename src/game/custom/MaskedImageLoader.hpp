@@ -38,6 +38,7 @@ public:
     const std::vector<Rect>& maskRuns() const { return runs_; }
 
     void setPlaceholder(std::optional<Texture> tex);
+    const std::optional<Texture>& placeholder() const { return placeholder_; }
     bool showsPlaceholder() const { return !texture() && placeholder_.has_value(); }
 
 protected:

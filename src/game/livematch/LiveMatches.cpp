@@ -5,6 +5,7 @@
 #include "game/ScreenHost.hpp"
 #include "game/custom/Art.hpp"
 #include "game/custom/MaskedImageLoader.hpp"
+#include "game/custom/ProfilePicture.hpp"
 #include "game/custom/MultiAlign.hpp"
 #include "game/custom/Texts.hpp"
 #include "game/data/EventName.hpp"
@@ -14,7 +15,6 @@
 #include "game/remoting/RemoteConnectionService.hpp"
 #include "game/remoting/RemoteMethods.hpp"
 #include "game/services/GAtrack.hpp"
-#include "game/services/GGames.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "platform/runtime/Application.hpp"
 
@@ -27,6 +27,7 @@ constexpr double kCardWidth = 420;
 constexpr double kBarHeight = 14;
 constexpr double kFlagSize = 72;
 constexpr double kBottomHeight = 44;
+constexpr double kLikeScale = 0.6, kLikeFloor = 2;
 constexpr uint32_t kGold = 0xFFCC00;
 constexpr const char* kBarFrames[] = {"live/live_predictor_bar_0000", "live/live_predictor_bar_0001"};
 
@@ -142,8 +143,10 @@ void LiveMatches::build() {
     if (auto like = artTexture("endscreen/fblike_btn")) {
         likeBtn_ = make<CustomButton>(*like);
         likeBtn_->name = "fbLikeBtn";
-        likeBtn_->setScale(0.6);
-        likeBtn_->setPosition(bottom->x() + 600, bottom->y() + (kBottomHeight - like->height() * 0.6) / 2 + 1);
+        likeBtn_->setScale(kLikeScale);
+        // Taller than the bar: it stands on the bar's floor, clear of the
+        // screen's edge, and rises over the bar's top.
+        likeBtn_->setPosition(bottom->x() + 600, bottom->y() + kBottomHeight - like->height() * kLikeScale - kLikeFloor);
         likeBtn_->setVisible(false);
     }
 }
@@ -191,14 +194,11 @@ LiveMatches::Card& LiveMatches::cardAt(size_t i) {
         // Each side's best innings beside the picture of the supporter who played it.
         c.pictures = c.root->make<Node>();
         auto picture = [&](double x) {
-            auto* star = c.pictures->make<CustomImage>(artTexture("star_dark"));
-            star->setWidth(30);
-            star->setHeight(30);
-            star->setPosition(x, 72);
             auto* p = c.pictures->make<MaskedImageLoader>();
             p->setSize(30, 30);
             p->setPosition(x, 72);
             p->setMask({0, 0, 30, 30}, 6);
+            useDefaultAvatar(*p);
             return p;
         };
         c.pictureA = picture(barX);
@@ -448,7 +448,7 @@ void LiveMatches::fillCard(Card& c, size_t index, const nlohmann::json& r) {
         c.bestA->setText(shownText(r, "teamA_hs"));
         c.bestB->setText(shownText(r, "teamB_hs"));
         auto picture = [](MaskedImageLoader* p, const std::string& fbId) {
-            p->setSource(fbId.empty() ? std::string() : services::GGames::ins.profilePictureUrl(fbId, "square", 30, 30));
+            p->setSource(profileOrDefaultPicture(fbId, "square", 30, 30));
         };
         picture(c.pictureA, shownText(r, "teamA_fb_id"));
         picture(c.pictureB, shownText(r, "teamB_fb_id"));

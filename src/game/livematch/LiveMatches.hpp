@@ -86,6 +86,7 @@ public:
     bool noMatchShown() const;
     bool hintShown() const;
     bool likeShown() const;
+    CustomButton* likeButton() const { return likeBtn_; }
     bool pollAvailable() const { return isLiveMatchAvailable; }
     int listRequests() const { return listRequests_; }
     int streamRequests() const { return streamRequests_; }

@@ -8,6 +8,7 @@ namespace pv::game::qv19screen {
 namespace {
 constexpr uint32_t kWhite = 0xFFFFFF, kGold = 0xFFD23F;
 constexpr double kBoxHeight = 270;
+constexpr const char* kTableHeader = " M   W   L   R.R  Pts";
 }  // namespace
 
 LevelScreen::LevelScreen()
@@ -29,8 +30,8 @@ void LevelScreen::buildViews(double top) {
     _level1Container->name = "level1Container";
     for (int column = 0; column < 2; ++column) {
         const double x = 18 + 400 * column;
-        columnHeader(*_level1Container, x, top + 4);
-        for (int k = 0; k < 5; ++k) levelSpr(*_level1Container, 1 + 5 * column + k, x, top + 34 + 45 * k);
+        columnHeader(*_level1Container, x, top + 4, kTableHeader);
+        for (int k = 0; k < 5; ++k) levelSpr(*_level1Container, 1 + 5 * column + k, x, top + 30 + 45 * k);
     }
     // Inside the left header's frame, clear of its rounded end.
     auto* top5 = titleText(*_level1Container, "Top 5 Teams", 30, top + 4, 130, 26, 18, kGold);

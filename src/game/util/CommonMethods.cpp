@@ -30,6 +30,10 @@ void CommonMethods::onShowToast(const std::string& msg, unsigned) {
     guarded([&] { ToastLumo::instance.showToast(msg); });
 }
 
+void CommonMethods::onShowToast(const std::string& msg, const Node& keepClear) {
+    guarded([&] { ToastLumo::instance.showToastClearOf(msg, keepClear); });
+}
+
 bool CommonMethods::showYesNo(const std::string& title, const std::string& text, const std::string& yes,
                               const std::string& no, std::function<void(bool)> onAnswer) {
     if (!dialogs_) return false;

@@ -13,6 +13,7 @@ namespace pv {
 class Application;
 class DialogLayer;
 class LocalNotifications;
+class Node;
 }  // namespace pv
 
 namespace pv::game {
@@ -28,6 +29,8 @@ public:
 
     // `duration` is accepted for the callers' sake: every toast lasts as long.
     void onShowToast(const std::string& msg, unsigned duration = 0);
+    // The toast kept clear of what the player must still see (a countdown).
+    void onShowToast(const std::string& msg, const Node& keepClear);
     // The platform's modal yes/no dialog; the answer arrives later. Without a
     // dialog service nothing is asked, `onAnswer` never runs and the result is false.
     bool showYesNo(const std::string& title, const std::string& text, const std::string& yes,

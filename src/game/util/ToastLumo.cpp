@@ -1,5 +1,7 @@
 #include "game/util/ToastLumo.hpp"
 
+#include <algorithm>
+
 #include "game/data/StaticKeyEngine.hpp"
 #include "platform/display/Image.hpp"
 #include "platform/display/Stage.hpp"
@@ -38,9 +40,24 @@ const std::string& ToastLumo::text() const {
     return field_ ? field_->text() : none;
 }
 
+namespace {
+constexpr double kToastHeight = 40, kToastGap = 6;
+}
+
+void ToastLumo::showToastClearOf(const std::string& msg, const Node& keepClear) {
+    showToast(msg);
+    if (!stage_ || !layer_ || !keepClear.visible()) return;
+    const Rect keep = keepClear.boundsIn(nullptr);
+    if (!layer_->boundsIn(nullptr).intersects(keep)) return;
+    const double below = keep.bottom() + kToastGap;
+    if (below + kToastHeight <= stage_->stageHeight()) layer_->setY(below);
+    else layer_->setY(std::max(0.0, keep.top() - kToastGap - kToastHeight));
+}
+
 void ToastLumo::showToast(const std::string& msg) {
     if (!stage_ || !layer_) return;
     ++shown_;
+    layer_->setY((stage_->stageHeight() - kToastHeight) / 2);
     const double limit = stage_->stageWidth() - 20;
     field_->setMaxWidth(std::nullopt);
     field_->setText(msg);

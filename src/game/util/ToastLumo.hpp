@@ -20,6 +20,9 @@ public:
     // Builds the layer on the display stage, above the screens.
     void init(Stage& stage);
     void showToast(const std::string& msg);
+    // As showToast, moved just below `keepClear` (or above it when there is no
+    // room below) when it would cover it where it stands now on the stage.
+    void showToastClearOf(const std::string& msg, const Node& keepClear);
     // Forgets the stage (at the end of a run).
     void release();
 

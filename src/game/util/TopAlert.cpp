@@ -118,12 +118,31 @@ void TopAlert::openAlert(const std::string& fbID, const std::string& fbName) {
     if (message_)
         message_->setText(escapeHtml(fbName) +
                           "<br><font color='#FFCC00'>is waiting in multiplayer game</font><br>Click Join & Play!");
+    const double restY = restingY();
     setY(-100);
     setVisible(true);
     raiseToTop();
-    tween(1.0).to(TweenProp::Y, 0);
+    tween(1.0).to(TweenProp::Y, restY);
     // Not bound to this showing: an earlier opening's hide still comes at its time.
     delayedCall(7.0, [this] { hideAlert(); });
+}
+
+void TopAlert::keepClearOf(const Node& node) {
+    clearOf_ = &node;
+    clearOfLife_ = node.lifeToken();
+}
+
+double TopAlert::restingY() const {
+    constexpr double kGap = 2;
+    if (!clearOf_ || clearOfLife_.expired() || !parent() || clearOf_->parent() != parent()) return 0;
+    for (const Node* n = clearOf_; n; n = n->parent())
+        if (!n->visible()) return 0;
+    // The alert's box as it would stand at the top edge, beside the other's box.
+    Rect mine = boundsIn(parent());
+    mine.y -= y();
+    const Rect other = clearOf_->boundsIn(parent());
+    if (!mine.intersects(other)) return 0;
+    return other.bottom() - mine.y + kGap;
 }
 
 void TopAlert::hideAlert() {

@@ -25,6 +25,11 @@ public:
     void openAlert(const std::string& fbID, const std::string& fbName);
     void closeAlert();
     void join();
+    // The alert comes to rest at the top edge, or just below `node` (a sibling:
+    // the star counter) when that shows where the alert would lie.
+    void keepClearOf(const Node& node);
+    // Where an alert opened now comes to rest.
+    double restingY() const;
 
     const std::string& messageText() const;
     const std::string& pictureSource() const;
@@ -36,6 +41,8 @@ private:
     void hideAlert();
     TextField* message_ = nullptr;
     CustomImageLoader* picture_ = nullptr;
+    const Node* clearOf_ = nullptr;
+    Token clearOfLife_;
 };
 
 // The player's picture from the social network: `base` + id + "/picture" with

@@ -15,6 +15,7 @@ const std::map<std::string, std::string>& Options::settingDefaults() {
         {"store-link", PV_STORE_LINK},       {"more-games-link", PV_MORE_GAMES_LINK},
         {"rate-link", PV_RATE_LINK},
         {"picture-base", PV_PICTURE_BASE},   {"store-picture", PV_STORE_PICTURE},
+        {"default-profile-id", PV_DEFAULT_PROFILE_ID},
         {"ad-token", PV_AD_TOKEN},           {"app-id", PV_APP_ID},
         // Desktop stand-ins of the outside services.
         {"push-dir", ""},                    {"analytics-log", "off"},

@@ -56,25 +56,29 @@ std::optional<int> wholeId(const json& id) {
     return static_cast<int>(v);
 }
 
+TeamRankRow readRankRow(const json& r, size_t count) {
+    TeamRankRow row;
+    if (!r.is_object()) return row;
+    auto name = r.find("team_name");
+    if (name != r.end() && name->is_string()) row.team_name = name->get<std::string>();
+    auto id = r.find("team_id");
+    auto score = r.find("team_score");
+    if (id == r.end() || score == r.end() || !score->is_number() || name == r.end() || !name->is_string()) return row;
+    const std::optional<int> teamId = wholeId(*id);
+    const double s = score->get<double>();
+    if (!teamId || *teamId < 1 || static_cast<size_t>(*teamId) > count || !std::isfinite(s)) return row;
+    row.team_id = *teamId;
+    row.team_score = numberText(s);
+    return row;
+}
+
 }  // namespace
 
 std::optional<std::vector<TeamRankRow>> readTeamRanking(const json& reply, size_t count) {
     if (!reply.is_array() || reply.size() < count) return std::nullopt;
     std::vector<TeamRankRow> rows;
-    for (size_t i = 0; i < count; ++i) {
-        const json& r = reply[i];
-        if (!r.is_object()) return std::nullopt;
-        auto id = r.find("team_id");
-        auto name = r.find("team_name");
-        auto score = r.find("team_score");
-        if (id == r.end() || name == r.end() || score == r.end()) return std::nullopt;
-        const std::optional<int> teamId = wholeId(*id);
-        if (!teamId || *teamId < 1 || static_cast<size_t>(*teamId) > count) return std::nullopt;
-        if (!name->is_string() || !score->is_number()) return std::nullopt;
-        const double s = score->get<double>();
-        if (!std::isfinite(s)) return std::nullopt;
-        rows.push_back({*teamId, name->get<std::string>(), numberText(s)});
-    }
+    rows.reserve(count);
+    for (size_t i = 0; i < count; ++i) rows.push_back(readRankRow(reply[i], count));
     return rows;
 }
 
@@ -106,7 +110,7 @@ public:
 
     void setLogo(const std::string& picture) {
         logoName_ = picture;
-        auto tex = artTexture(picture);
+        auto tex = picture.empty() ? std::nullopt : artTexture(picture);
         logo_->setVisible(tex.has_value());
         if (!tex) return;
         logo_->setTexture(*tex);
@@ -267,10 +271,10 @@ void LeaderBoard::updateLeader() {
 void LeaderBoard::fillCards(const std::vector<TeamRankRow>& rows) {
     for (size_t i = 0; i < _teamLeadArr.size() && i < rows.size(); ++i) {
         Card* card = _teamLeadArr[i];
-        card->setLogo(logoOf(rows[i].team_id));
+        card->setLogo(rows[i].stray() ? std::string(kStrayLogo) : logoOf(rows[i].team_id));
         card->setName(rows[i].team_name);
         card->setScore(rows[i].team_score);
-        card->setYours(rows[i].team_id == _currentTeamId ? std::optional(numberText(_totalScores)) : std::nullopt);
+        card->setYours(!rows[i].stray() && rows[i].team_id == _currentTeamId ? std::optional(numberText(_totalScores)) : std::nullopt);
     }
 }
 
@@ -279,6 +283,7 @@ void LeaderBoard::rewriteStrengths(std::map<int, double>& teamPower) const {
     if (!rows) return;
     double factor = 1;
     for (const TeamRankRow& row : *rows) {
+        if (row.stray()) continue;
         auto it = teamPower.find(row.team_id);
         if (it == teamPower.end() || it->second == 0) continue;
         it->second = factor;

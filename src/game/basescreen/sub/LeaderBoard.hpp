@@ -12,10 +12,12 @@
 // The ranking is asked with "pitchvale.getRank" (the table name as its one
 // argument, no toast on failure): at every update while none is held, and then
 // at most once per 30 s counted from the request. Requests are not serialised;
-// each reply is taken as it comes. A reply is kept only when its first
-// `_totalTeamCnt` rows are all sound (see `readTeamRanking`); anything else is
-// dropped and the board stays as it was. Until a ranking is held an overlay
-// asks the player to connect and takes the touches.
+// each reply is taken as it comes. A reply is kept when it is a list of at
+// least `_totalTeamCnt` rows (see `readTeamRanking`); anything else is dropped
+// and the board stays as it was. A stray row among them (a team the mode does
+// not have, a score that is not a number) shows as a neutral card and takes
+// no part in the strengths; the other cards show their rows. Until a ranking
+// is held an overlay asks the player to connect and takes the touches.
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,15 +44,17 @@ class CustomImage;
 
 // One row of the ranking as the board uses it.
 struct TeamRankRow {
-    int team_id = 0;
-    std::string team_name;
-    std::string team_score;  // the number as it came, as text
+    int team_id = 0;         // 0 for a stray row
+    std::string team_name;   // empty when the row's name is not text
+    std::string team_score;  // the number as it came, as text; empty for a stray row
+    bool stray() const { return team_id == 0; }
 };
 
 // The first `count` rows of a reply, or nothing when the reply is not a list of
-// at least `count` rows each of which is an object with `team_id` a whole
-// number (or the same as digits) from 1 to `count`, `team_name` text and
-// `team_score` a finite number.
+// at least `count` rows. A row is sound when it is an object with `team_id` a
+// whole number (or the same as digits) from 1 to `count`, `team_name` text and
+// `team_score` a finite number; any other row comes back stray, with its name
+// when that is text.
 std::optional<std::vector<TeamRankRow>> readTeamRanking(const nlohmann::json& reply, size_t count);
 
 class LeaderBoard : public MenuPanel {
@@ -59,6 +63,8 @@ public:
     static constexpr double kStrengthStep = 0.98;
     static constexpr const char* kOverlayText =
         "Connect to the internet to see the global ranking of your favorite team!";
+    // The logo of a card whose row names no team of the mode.
+    static constexpr const char* kStrayLogo = "live/flag_placeholder";
 
     LeaderBoard();
     ~LeaderBoard() override;
