@@ -54,6 +54,12 @@ std::vector<Value> argumentsOf(const pv::amf::Message& m) {
     return {};
 }
 
+// Takes back what was done since the savepoint, and ends it.
+void undoSavepoint(Database& db, const std::string& name) {
+    db.run("ROLLBACK TO " + name);
+    db.run("RELEASE " + name);
+}
+
 // What a hostile envelope may cost to read: references may not expand it much
 // beyond the size of a body.
 const pv::amf::DecodeLimits kRequestLimits{32, size_t{4} << 20};
@@ -74,9 +80,28 @@ HttpReply Gateway::handle(const pv::HttpRequest& request) {
     return HttpReply::text(404, "not found\n");
 }
 
-// The log of the calls, for tests: one transaction for the whole request.
+// A write lock for the rest of the round. Taken at once (not on the first
+// write) so that another process writing the same file cannot slip in between
+// a call's reads and its writes.
+void Gateway::openRound() {
+    if (!db_.inTransaction()) db_.run("BEGIN IMMEDIATE");
+}
+
+bool Gateway::commitRound() {
+    if (!db_.inTransaction()) return true;
+    try {
+        db_.run("COMMIT");
+        return true;
+    } catch (const std::exception&) {
+        if (db_.inTransaction()) db_.run("ROLLBACK");
+        return false;
+    }
+}
+
+// The log of the calls, for tests: one savepoint for the whole request.
 void Gateway::logCalls(const std::vector<pv::amf::Message>& messages) {
-    db_.exec("BEGIN");
+    openRound();
+    db_.run("SAVEPOINT log");
     try {
         for (const pv::amf::Message& m : messages) {
             const std::vector<Value> args = argumentsOf(m);
@@ -89,16 +114,16 @@ void Gateway::logCalls(const std::vector<pv::amf::Message>& messages) {
                     {pv::validUtf8(m.target), logged, types.dump()});
         }
         db_.run("DELETE FROM calls WHERE id <= (SELECT MAX(id) FROM calls) - ?", {static_cast<int64_t>(kMaxLoggedCalls)});
-        db_.exec("COMMIT");
+        db_.run("RELEASE log");
     } catch (...) {
-        db_.exec("ROLLBACK");
+        undoSavepoint(db_, "log");
         throw;
     }
 }
 
-// Every message is one call, run in its own transaction, so a refused call
+// Every message is one call, run in its own savepoint, so a refused call
 // changes nothing. A call that came with an Idempotency-Key and was carried out
-// before is answered with its first result and not run again.
+// before (in this round too) is answered with its first result and not run again.
 HttpReply Gateway::remoting(const pv::HttpRequest& request) {
     if (request.body.size() > kMaxBodyBytes)
         return HttpReply::text(413, "request larger than " + std::to_string(kMaxBodyBytes) + " bytes\n");
@@ -148,17 +173,24 @@ HttpReply Gateway::remoting(const pv::HttpRequest& request) {
                 continue;
             }
         }
+        // Outside the round's transaction a savepoint is a read transaction of its own.
         try {
-            db_.exec("BEGIN");
+            if (Methods::writes(m.target) || !callKey.empty()) openRound();
+            db_.run("SAVEPOINT call");
+        } catch (const std::exception& e) {
+            fault("Amfphp_Server", e.what());
+            continue;
+        }
+        try {
             Value result = methods_.call(m.target, args);
             if (!callKey.empty()) replies_.keep(callKey, m.target, result);
-            db_.exec("COMMIT");
+            db_.run("RELEASE call");
             replies.push_back({pv::amf::resultTarget(m.response), "null", result});
         } catch (const Fault& f) {
-            db_.exec("ROLLBACK");
+            undoSavepoint(db_, "call");
             fault(f.code, f.what());
         } catch (const std::exception& e) {
-            db_.exec("ROLLBACK");
+            undoSavepoint(db_, "call");
             fault("Amfphp_Server", e.what());
         }
         if (hook && hook->mode == HookMode::Lost) {
@@ -169,6 +201,7 @@ HttpReply Gateway::remoting(const pv::HttpRequest& request) {
     }
     reply.contentType = pv::amf::kAmfContentType;
     reply.body = pv::amf::encodeResponse(replies);
+    reply.afterCommit = db_.inTransaction();
     return reply;
 }
 

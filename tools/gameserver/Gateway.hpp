@@ -13,6 +13,12 @@ inline constexpr const char* kGatewayPath = "/qv_amfphp/Amfphp/";
 // The HTTP side: the remoting gateway and a health check; with the test hooks
 // also the hooks and the log of received calls ("GET /debug/calls"), which
 // keeps the latest kMaxLoggedCalls calls and nothing at all without hooks.
+//
+// The calls that change something and arrive in one poll round of the server
+// share one transaction, each call in a savepoint of its own (a refused call
+// changes nothing, the others stand); the server runs commitRound before it
+// writes any answer of the round, so no client hears of a change that a crash
+// could still take back. Calls that only read run alone while no write is open.
 class Gateway {
 public:
     static constexpr size_t kMaxMessages = 32;         // per envelope; the game sends one
@@ -23,11 +29,14 @@ public:
     Gateway(Database& db, Methods& methods, Hooks* hooks = nullptr)
         : db_(db), methods_(methods), hooks_(hooks), replies_(db) {}
     pv::HttpReply handle(const pv::HttpRequest& request);
+    // Makes the round's changes durable; false when they could not be (and are gone).
+    bool commitRound();
 
 private:
     pv::HttpReply remoting(const pv::HttpRequest& request);
     pv::HttpReply callLog();
     void logCalls(const std::vector<pv::amf::Message>& messages);
+    void openRound();
 
     Database& db_;
     Methods& methods_;

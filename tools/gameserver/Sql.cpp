@@ -13,13 +13,14 @@ namespace {
 }
 }  // namespace
 
-Statement::Statement(sqlite3* db, const std::string& sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK) failed(db, "prepare " + sql);
+Statement::Statement(Database& owner, const std::string& sql) : owner_(&owner), sql_(sql), stmt_(owner.take(sql)) {}
+
+Statement::Statement(Statement&& other) noexcept
+    : owner_(other.owner_), sql_(std::move(other.sql_)), stmt_(std::exchange(other.stmt_, nullptr)) {}
+
+Statement::~Statement() {
+    if (stmt_) owner_->giveBack(sql_, stmt_);
 }
-
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
-
-Statement::~Statement() { sqlite3_finalize(stmt_); }
 
 Statement& Statement::bind(const std::vector<SqlValue>& values) {
     for (size_t i = 0; i < values.size(); ++i) {
@@ -37,7 +38,7 @@ Statement& Statement::bind(const std::vector<SqlValue>& values) {
                     return sqlite3_bind_text(stmt_, at, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
             },
             values[i]);
-        if (rc != SQLITE_OK) failed(db_, "bind");
+        if (rc != SQLITE_OK) failed(owner_->db_, "bind");
     }
     return *this;
 }
@@ -46,7 +47,7 @@ bool Statement::step() {
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    failed(db_, "step");
+    failed(owner_->db_, "step");
 }
 
 int64_t Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
@@ -63,9 +64,44 @@ Database::Database(const std::string& path) {
         throw std::runtime_error("open " + path + ": " + msg);
     }
     sqlite3_busy_timeout(db_, 2000);
+    if (path != ":memory:" && !path.empty()) {
+        // The log and the database are synced at every commit: the gateway
+        // commits a whole poll round of calls at once, which is what makes it fast.
+        exec("PRAGMA journal_mode = WAL");
+        exec("PRAGMA synchronous = FULL");
+    }
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+    for (auto& [sql, stmt] : idle_) sqlite3_finalize(stmt);
+    sqlite3_close(db_);
+}
+
+sqlite3_stmt* Database::take(const std::string& sql) {
+    auto it = idle_.find(sql);
+    if (it != idle_.end() && it->second) return std::exchange(it->second, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        failed(db_, "prepare " + sql);
+    }
+    return stmt;
+}
+
+void Database::giveBack(const std::string& sql, sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    auto it = idle_.find(sql);
+    if (it != idle_.end() && !it->second) {
+        it->second = stmt;
+        return;
+    }
+    if (it == idle_.end() && idle_.size() < kMaxKept) {
+        idle_.emplace(sql, stmt);
+        return;
+    }
+    sqlite3_finalize(stmt);
+}
 
 void Database::exec(const std::string& sql) {
     char* err = nullptr;
@@ -77,24 +113,26 @@ void Database::exec(const std::string& sql) {
 }
 
 void Database::run(const std::string& sql, const std::vector<SqlValue>& values) {
-    Statement s(db_, sql);
+    Statement s(*this, sql);
     s.bind(values);
     while (s.step()) {
     }
 }
 
 Statement Database::query(const std::string& sql, const std::vector<SqlValue>& values) {
-    Statement s(db_, sql);
+    Statement s(*this, sql);
     s.bind(values);
     return s;
 }
 
 int64_t Database::scalar(const std::string& sql, const std::vector<SqlValue>& values) {
-    Statement s(db_, sql);
+    Statement s(*this, sql);
     s.bind(values);
     return s.step() ? s.integer(0) : 0;
 }
 
 int64_t Database::changes() const { return sqlite3_changes(db_); }
+
+bool Database::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
 }  // namespace gameserver

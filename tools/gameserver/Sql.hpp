@@ -2,9 +2,14 @@
 // Just enough of SQLite for the stand-in server: a connection and prepared
 // statements with positional binding. Failures throw std::runtime_error; the
 // gateway turns them into a fault for the call that caused them.
+//
+// Each text of SQL is prepared once: a Statement borrows the prepared form from
+// its Database and hands it back, reset, when it goes. The same text used again
+// while the first is still stepping gets a fresh one of its own.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -15,9 +20,10 @@ namespace gameserver {
 
 using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string>;
 
+class Database;
+
 class Statement {
 public:
-    Statement(sqlite3* db, const std::string& sql);
     ~Statement();
     Statement(Statement&& other) noexcept;
     Statement(const Statement&) = delete;
@@ -30,26 +36,44 @@ public:
     std::string text(int column) const;
 
 private:
-    sqlite3* db_;
+    friend class Database;
+    Statement(Database& owner, const std::string& sql);
+
+    Database* owner_;
+    std::string sql_;
     sqlite3_stmt* stmt_ = nullptr;
 };
 
 class Database {
 public:
-    explicit Database(const std::string& path);  // ":memory:" for a run without a file
+    // ":memory:" for a run without a file. A file is kept in write-ahead-log
+    // mode with a full sync at every commit, so a committed transaction
+    // survives a crash of the process or of the machine.
+    explicit Database(const std::string& path);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    // Runs a script of statements, prepared afresh (schema and the like).
     void exec(const std::string& sql);
     // Runs a statement that returns no rows.
     void run(const std::string& sql, const std::vector<SqlValue>& values = {});
     Statement query(const std::string& sql, const std::vector<SqlValue>& values = {});
     int64_t scalar(const std::string& sql, const std::vector<SqlValue>& values = {});
     int64_t changes() const;
+    bool inTransaction() const;
+
+    size_t preparedStatements() const { return idle_.size(); }
 
 private:
+    friend class Statement;
+    static constexpr size_t kMaxKept = 256;  // texts built from arguments could otherwise grow the cache
+
+    sqlite3_stmt* take(const std::string& sql);
+    void giveBack(const std::string& sql, sqlite3_stmt* stmt);
+
     sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> idle_;
 };
 
 }  // namespace gameserver
