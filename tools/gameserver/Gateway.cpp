@@ -152,6 +152,7 @@ HttpReply Gateway::remoting(const pv::HttpRequest& request) {
         std::optional<Hook> hook = hooks_ ? hooks_->take(m.target) : std::nullopt;
         if (hook && hook->mode == HookMode::Drop) {
             reply.dropConnection = true;
+            reply.afterCommit = db_.inTransaction();  // the calls before it stand
             return reply;
         }
         if (hook && hook->mode == HookMode::Null) {
@@ -196,6 +197,7 @@ HttpReply Gateway::remoting(const pv::HttpRequest& request) {
         if (hook && hook->mode == HookMode::Lost) {
             // Carried out and committed; the answer is lost on the way.
             reply.dropConnection = true;
+            reply.afterCommit = db_.inTransaction();
             return reply;
         }
     }

@@ -13,13 +13,13 @@ namespace {
 }
 }  // namespace
 
-Statement::Statement(Database& owner, const std::string& sql) : owner_(&owner), sql_(sql), stmt_(owner.take(sql)) {}
+Statement::Statement(Database& owner, std::string_view sql) : owner_(&owner), stmt_(owner.take(sql, home_)) {}
 
 Statement::Statement(Statement&& other) noexcept
-    : owner_(other.owner_), sql_(std::move(other.sql_)), stmt_(std::exchange(other.stmt_, nullptr)) {}
+    : owner_(other.owner_), home_(other.home_), stmt_(std::exchange(other.stmt_, nullptr)) {}
 
 Statement::~Statement() {
-    if (stmt_) owner_->giveBack(sql_, stmt_);
+    if (stmt_) owner_->giveBack(home_, stmt_);
 }
 
 Statement& Statement::bind(const std::vector<SqlValue>& values) {
@@ -73,34 +73,35 @@ Database::Database(const std::string& path) {
 }
 
 Database::~Database() {
-    for (auto& [sql, stmt] : idle_) sqlite3_finalize(stmt);
+    for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.idle);
     sqlite3_close(db_);
 }
 
-sqlite3_stmt* Database::take(const std::string& sql) {
-    auto it = idle_.find(sql);
-    if (it != idle_.end() && it->second) return std::exchange(it->second, nullptr);
+sqlite3_stmt* Database::take(std::string_view sql, CachedStatement*& home) {
+    auto it = cache_.find(sql);
+    if (it == cache_.end() && cache_.size() < kMaxKept) it = cache_.emplace(std::string(sql), CachedStatement{}).first;
+    CachedStatement* entry = it == cache_.end() ? nullptr : &it->second;
+    home = entry && !entry->lent ? entry : nullptr;  // otherwise this one is finalized when done
+    if (home) home->lent = true;
+    if (home && home->idle) return std::exchange(home->idle, nullptr);
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        failed(db_, "prepare " + sql);
+        if (home) home->lent = false;
+        failed(db_, "prepare " + std::string(sql));
     }
     return stmt;
 }
 
-void Database::giveBack(const std::string& sql, sqlite3_stmt* stmt) {
+void Database::giveBack(CachedStatement* home, sqlite3_stmt* stmt) {
+    if (!home) {
+        sqlite3_finalize(stmt);
+        return;
+    }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    auto it = idle_.find(sql);
-    if (it != idle_.end() && !it->second) {
-        it->second = stmt;
-        return;
-    }
-    if (it == idle_.end() && idle_.size() < kMaxKept) {
-        idle_.emplace(sql, stmt);
-        return;
-    }
-    sqlite3_finalize(stmt);
+    home->idle = stmt;
+    home->lent = false;
 }
 
 void Database::exec(const std::string& sql) {
@@ -112,20 +113,20 @@ void Database::exec(const std::string& sql) {
     }
 }
 
-void Database::run(const std::string& sql, const std::vector<SqlValue>& values) {
+void Database::run(std::string_view sql, const std::vector<SqlValue>& values) {
     Statement s(*this, sql);
     s.bind(values);
     while (s.step()) {
     }
 }
 
-Statement Database::query(const std::string& sql, const std::vector<SqlValue>& values) {
+Statement Database::query(std::string_view sql, const std::vector<SqlValue>& values) {
     Statement s(*this, sql);
     s.bind(values);
     return s;
 }
 
-int64_t Database::scalar(const std::string& sql, const std::vector<SqlValue>& values) {
+int64_t Database::scalar(std::string_view sql, const std::vector<SqlValue>& values) {
     Statement s(*this, sql);
     s.bind(values);
     return s.step() ? s.integer(0) : 0;

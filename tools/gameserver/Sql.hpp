@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -19,6 +20,12 @@ struct sqlite3_stmt;
 namespace gameserver {
 
 using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string>;
+
+// The prepared form of one text of SQL, kept by its Database.
+struct CachedStatement {
+    sqlite3_stmt* idle = nullptr;
+    bool lent = false;  // a Statement has it
+};
 
 class Database;
 
@@ -37,10 +44,10 @@ public:
 
 private:
     friend class Database;
-    Statement(Database& owner, const std::string& sql);
+    Statement(Database& owner, std::string_view sql);
 
     Database* owner_;
-    std::string sql_;
+    CachedStatement* home_ = nullptr;  // the cache's place for it, when it has one
     sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -57,23 +64,27 @@ public:
     // Runs a script of statements, prepared afresh (schema and the like).
     void exec(const std::string& sql);
     // Runs a statement that returns no rows.
-    void run(const std::string& sql, const std::vector<SqlValue>& values = {});
-    Statement query(const std::string& sql, const std::vector<SqlValue>& values = {});
-    int64_t scalar(const std::string& sql, const std::vector<SqlValue>& values = {});
+    void run(std::string_view sql, const std::vector<SqlValue>& values = {});
+    Statement query(std::string_view sql, const std::vector<SqlValue>& values = {});
+    int64_t scalar(std::string_view sql, const std::vector<SqlValue>& values = {});
     int64_t changes() const;
     bool inTransaction() const;
 
-    size_t preparedStatements() const { return idle_.size(); }
 
 private:
     friend class Statement;
     static constexpr size_t kMaxKept = 256;  // texts built from arguments could otherwise grow the cache
 
-    sqlite3_stmt* take(const std::string& sql);
-    void giveBack(const std::string& sql, sqlite3_stmt* stmt);
+    // A prepared form of `sql`, and where to give it back (null: finalize it).
+    sqlite3_stmt* take(std::string_view sql, CachedStatement*& home);
+    void giveBack(CachedStatement* home, sqlite3_stmt* stmt);
 
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     sqlite3* db_ = nullptr;
-    std::unordered_map<std::string, sqlite3_stmt*> idle_;
+    std::unordered_map<std::string, CachedStatement, TextHash, std::equal_to<>> cache_;
 };
 
 }  // namespace gameserver

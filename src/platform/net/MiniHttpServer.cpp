@@ -190,7 +190,8 @@ void MiniHttpServer::poll(int timeoutMs) {
     }
 
     // Nothing of the round is written before its end has run.
-    const bool committed = round_.empty() || !roundEnd_ || roundEnd_();
+    const bool committed = !handledInRound_ || !roundEnd_ || roundEnd_();
+    handledInRound_ = false;
     for (Pending& p : round_) {
         if (!committed && p.reply.afterCommit) p.reply = HttpReply::text(503, "not stored, try again\n");
         deliver(connections_[p.connection], std::move(p.reply));
@@ -300,7 +301,7 @@ bool MiniHttpServer::readFrom(Connection& c) {
 void MiniHttpServer::refuse(Connection& c, int status, std::string_view text) {
     c.answered = true;
     c.keepAlive = false;
-    round_.push_back({static_cast<size_t>(&c - connections_.data()), HttpReply::text(status, text)});
+    answer(c, HttpReply::text(status, text));
 }
 
 void MiniHttpServer::process(size_t index) {
@@ -331,12 +332,19 @@ void MiniHttpServer::process(size_t index) {
     c.answered = true;  // nothing more is read from this client until the answer is out
     c.keepAlive = head.keepAlive;
     HttpReply reply;
+    handledInRound_ = true;
     try {
         reply = handler_(head.request);
     } catch (const std::exception& e) {
         reply = HttpReply::text(500, std::string("handler failed: ") + e.what() + "\n");
     }
-    round_.push_back({index, std::move(reply)});
+    if (reply.afterCommit) {
+        round_.push_back({index, std::move(reply)});
+        return;
+    }
+    // Nothing to wait for: out at once, while the rest of the round is handled.
+    deliver(c, std::move(reply));
+    if (c.sent < c.out.size()) writeTo(c);
 }
 
 void MiniHttpServer::deliver(Connection& c, HttpReply reply) {

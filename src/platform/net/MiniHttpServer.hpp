@@ -6,8 +6,9 @@
 //
 // One poll() is one round: every request that is complete goes to the handler,
 // then the round's end (see onRoundEnd) runs, and only then are the answers
-// written. A server that keeps what the requests changed can so make one
-// durable commit for the whole round and still answer nothing before it.
+// marked afterCommit written. A server that keeps what the requests changed
+// can so make one durable commit for the whole round and still answer nothing
+// before it; the other answers go out as soon as they are made.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -77,8 +78,8 @@ public:
     const std::string& error() const { return error_; }
 
     // Runs after the handler has taken a round's requests and before any of
-    // their answers is written; false turns each answer marked afterCommit
-    // into a 503. Not run in a round without requests.
+    // their answers marked afterCommit is written; false turns each of those
+    // into a 503. Runs in every round in which the handler ran.
     void onRoundEnd(RoundEnd roundEnd) { roundEnd_ = std::move(roundEnd); }
 
     // One step: waits up to timeoutMs for activity, then accepts, reads, answers
@@ -131,7 +132,8 @@ private:
     uint16_t port_ = 0;
     std::string error_;
     std::vector<Connection> connections_;
-    std::vector<Pending> round_;  // the handler's answers, held until the round's end
+    std::vector<Pending> round_;  // the answers that wait for the round's end
+    bool handledInRound_ = false;
     size_t answered_ = 0;
 };
 
