@@ -853,7 +853,9 @@ TEST_P(GameServerRankings, GiveTheAnswersOfAPlainComputation) {
         EXPECT_EQ(top["type"], kind);
         ASSERT_EQ(top["data"].size(), 1u) << kind;
         EXPECT_EQ(top["data"][0]["fb_id"], best.id) << kind;
-        if (std::string(kind) == "high_score") EXPECT_EQ(top["data"][0][kind], best.highScore);
+        if (std::string(kind) == "high_score") {
+            EXPECT_EQ(top["data"][0][kind], best.highScore);
+        }
     }
 
     const json rows = amf::toJson(callServer(client, server, "pitchvale.getRank", {"test_match"})->body);
@@ -884,3 +886,24 @@ TEST_P(GameServerRankings, GiveTheAnswersOfAPlainComputation) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GameServerRankings, ::testing::ValuesIn(kRankingCases),
                          [](const ::testing::TestParamInfo<RankingCase>& info) { return info.param.name; });
+
+TEST(GameServerFile, RankingsFollowEveryChangeWhateverWroteIt) {
+    const auto db = freshDatabase("follow");
+    ServerProcess server({"--db", db.string()});
+    ASSERT_TRUE(server.running());
+    HttpClient client;
+    auto firstOf = [&] {
+        auto r = callServer(client, server, "pitchvale.getRank", {"kro_2018"});
+        return r ? amf::toJson(r->body)[0] : json();
+    };
+    const json before = firstOf();
+    EXPECT_EQ(firstOf(), before);  // asked again, nothing changed
+    // Another process sharing the file puts team 8 far ahead.
+    writeDirectly(db, "UPDATE team_score SET score = 90000 WHERE table_name = 'kro_2018' AND team_id = 8");
+    EXPECT_EQ(firstOf()["team_id"], "8");
+    EXPECT_EQ(firstOf()["team_score"], 90000);
+    // And the server's own write.
+    ASSERT_TRUE(callServer(client, server, "pitchvale.updateScore", {8, 5, "kro_2018"}));
+    EXPECT_EQ(firstOf()["team_score"], 90005);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
+}

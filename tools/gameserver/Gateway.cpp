@@ -127,14 +127,33 @@ void Gateway::logCalls(const std::vector<pv::amf::Message>& messages) {
 HttpReply Gateway::remoting(const pv::HttpRequest& request) {
     if (request.body.size() > kMaxBodyBytes)
         return HttpReply::text(413, "request larger than " + std::to_string(kMaxBodyBytes) + " bytes\n");
+    // The same bytes as a request answered from the store alone, with nothing committed since.
+    const std::string key = request.header("idempotency-key");
+    const bool mayKeep = !hooks_ && key.empty() && !db_.inTransaction();
+    if (mayKeep) {
+        if (const auto version = db_.storeVersion(); version != keptAt_) {
+            keptAnswers_.clear();
+            keptAt_ = version;
+        }
+        const std::string_view asked(reinterpret_cast<const char*>(request.body.data()), request.body.size());
+        if (auto kept = keptAnswers_.find(asked); kept != keptAnswers_.end()) {
+            HttpReply reply;
+            reply.contentType = pv::amf::kAmfContentType;
+            reply.body = kept->second;
+            return reply;
+        }
+    }
+
     auto messages = pv::amf::decodeRequest(request.body, kRequestLimits);
     if (!messages) return HttpReply::text(400, "bad AMF packet: " + messages.error() + "\n");
     if (messages->size() > kMaxMessages)
         return HttpReply::text(413, "more than " + std::to_string(kMaxMessages) + " messages in one envelope\n");
     if (hooks_) logCalls(*messages);
 
-    const std::string key = request.header("idempotency-key");
     if (!key.empty() && !Replies::usableKey(key)) return HttpReply::text(400, "unusable Idempotency-Key\n");
+    const bool storeOnly = mayKeep && std::all_of(messages->begin(), messages->end(), [](const pv::amf::Message& m) {
+        return Methods::readsStoreOnly(m.target);
+    });
 
     std::vector<pv::amf::Message> replies;
     HttpReply reply;
@@ -204,6 +223,10 @@ HttpReply Gateway::remoting(const pv::HttpRequest& request) {
     reply.contentType = pv::amf::kAmfContentType;
     reply.body = pv::amf::encodeResponse(replies);
     reply.afterCommit = db_.inTransaction();
+    if (storeOnly && !reply.afterCommit) {
+        if (keptAnswers_.size() >= kMaxKeptAnswers) keptAnswers_.clear();
+        keptAnswers_.emplace(std::string(request.body.begin(), request.body.end()), reply.body);
+    }
     return reply;
 }
 

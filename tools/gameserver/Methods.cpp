@@ -93,6 +93,10 @@ bool Methods::writes(const std::string& method) {
     return writing.count(method) > 0;
 }
 
+bool Methods::readsStoreOnly(const std::string& method) {
+    return method == "pitchvale.getRank" || method == "pitchvale.getLive" || method == "pitchvale.getLiveStream";
+}
+
 Value Methods::updateNewUser(const Args& args) {
     expectCount(args, 4);
     db_.run(

@@ -28,6 +28,9 @@ public:
     pv::amf::Value call(const std::string& method, const std::vector<pv::amf::Value>& args);
     // Whether `method` may change what is stored.
     static bool writes(const std::string& method);
+    // Whether the result of `method` follows from what is stored alone (no
+    // clock, no state of the run), so that it stays right until a change.
+    static bool readsStoreOnly(const std::string& method);
 
     static constexpr int64_t kSpinPeriod = 24 * 3600;
 

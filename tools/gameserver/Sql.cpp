@@ -136,4 +136,9 @@ int64_t Database::changes() const { return sqlite3_changes(db_); }
 
 bool Database::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
+std::pair<int64_t, int64_t> Database::storeVersion() {
+    // The pragma (unlike the file control) looks at the file itself, so it sees other processes' commits.
+    return {scalar("PRAGMA data_version"), sqlite3_total_changes64(db_)};
+}
+
 }  // namespace gameserver

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -69,6 +70,9 @@ public:
     int64_t scalar(std::string_view sql, const std::vector<SqlValue>& values = {});
     int64_t changes() const;
     bool inTransaction() const;
+    // Differs from an earlier value once anything was committed since, by this
+    // connection or by another process sharing the file.
+    std::pair<int64_t, int64_t> storeVersion();
 
 
 private:
