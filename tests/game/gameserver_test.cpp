@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <map>
 #include <optional>
 #include <set>
+
+#include <sqlite3.h>
 
 #include "../support/TempDir.hpp"
 #include "ServerProcess.hpp"
@@ -612,4 +617,410 @@ TEST(StandInSecrets, AServerRefusesToStartWithoutAUsableSecretFile) {
             test::ServerProcess server(binary, {"--secret-file", file});
             EXPECT_FALSE(server.running());
         }
+}
+
+
+// --- durability, rounds of calls and the rankings' indexes -------------------
+
+namespace {
+
+// A connection of its own to the stand-in, HTTP written and read by hand, so a
+// test decides what goes on which connection and when.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    }
+    ~RawConnection() { ::close(fd_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return connected_; }
+    void post(const amf::Bytes& body, const std::string& headers = "") {
+        std::string request = "POST /qv_amfphp/Amfphp/ HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " +
+                              std::string(amf::kAmfContentType) + "\r\n" + headers +
+                              "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+        request.append(body.begin(), body.end());
+        ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL);
+    }
+    // The head and body of the next reply; nullopt when none comes within 5 s.
+    std::optional<std::pair<std::string, amf::Bytes>> reply() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const size_t headEnd = in_.find("\r\n\r\n");
+            if (headEnd != std::string::npos) {
+                const std::string head = in_.substr(0, headEnd);
+                const size_t at = head.find("Content-Length: ");
+                const size_t length = at == std::string::npos ? 0 : std::stoul(head.substr(at + 16));
+                if (in_.size() >= headEnd + 4 + length) {
+                    amf::Bytes body(in_.begin() + static_cast<std::ptrdiff_t>(headEnd + 4),
+                                    in_.begin() + static_cast<std::ptrdiff_t>(headEnd + 4 + length));
+                    in_.erase(0, headEnd + 4 + length);
+                    return std::pair{head, body};
+                }
+            }
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            char buf[4096];
+            ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+            if (n <= 0) return std::nullopt;
+            in_.append(buf, static_cast<size_t>(n));
+        }
+        return std::nullopt;
+    }
+    // The reply to a call sent as `uri`.
+    std::optional<amf::Reply> callReply(const std::string& uri) {
+        auto r = reply();
+        if (!r) return std::nullopt;
+        auto messages = amf::decodeResponse(r->second);
+        if (!messages) return std::nullopt;
+        return amf::findReply(*messages, uri);
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
+    std::string in_;
+};
+
+// The header that lets a raw request write for `id`.
+std::string bearer(const std::string& id) { return "Authorization: Bearer " + test::testToken(id) + "\r\n"; }
+
+std::filesystem::path freshDatabase(const std::string& name) {
+    auto db = std::filesystem::temp_directory_path() /
+              ("gameserver_" + name + "_" + std::to_string(::getpid()) + ".sqlite");
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
+    return db;
+}
+
+// Writes to the stand-in's file from outside, as another process sharing it does.
+void writeDirectly(const std::filesystem::path& db, const std::string& sql) {
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
+    sqlite3_busy_timeout(h, 2000);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(h);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+}  // namespace
+
+TEST(GameServerFile, AnAnsweredReportSurvivesAKillRightAfterItsAnswer) {
+    const auto db = freshDatabase("kill");
+    constexpr int kReports = 24;
+    int answered = 0;
+    std::set<std::string> answeredIds;
+    {
+        ServerProcess server({"--db", db.string()});
+        ASSERT_TRUE(server.running());
+        // Reports in flight together, so that they share rounds; the server dies
+        // the moment the first answer is in.
+        std::vector<std::unique_ptr<RawConnection>> clients;
+        for (int i = 0; i < kReports; ++i) {
+            clients.push_back(std::make_unique<RawConnection>(server.port()));
+            ASSERT_TRUE(clients.back()->connected());
+        }
+        for (int i = 0; i < kReports; ++i)
+            clients[i]->post(amf::encodeRequest("pitchvale.updateUserScore", "/1",
+                                                scoreReport("fb_kill_" + std::to_string(i), 10 + i, 1)),
+                             bearer("fb_kill_" + std::to_string(i)));
+        auto first = clients[0]->callReply("/1");
+        server.crash();
+        ASSERT_TRUE(first.has_value());
+        ASSERT_FALSE(first->fault);
+        // Whatever else was answered before the end counts too.
+        for (int i = 0; i < kReports; ++i) {
+            if (i > 0) {
+                auto r = clients[i]->callReply("/1");
+                if (!r || r->fault) continue;
+            }
+            ++answered;
+            answeredIds.insert("fb_kill_" + std::to_string(i));
+        }
+    }
+    ServerProcess again({"--db", db.string()});
+    ASSERT_TRUE(again.running());
+    HttpClient client;
+    for (const std::string& id : answeredIds) {
+        auto rank = callServer(client, again, "pitchvale.getUserRank", {id});
+        ASSERT_TRUE(rank.has_value()) << id;
+        EXPECT_EQ(playedBy(amf::toJson(rank->body)), 1) << id << " was answered but is not stored";
+    }
+    EXPECT_GE(answered, 1);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
+}
+
+TEST(GameServerRounds, CallsArrivingTogetherKeepTheirOwnOutcomes) {
+    ServerProcess server;
+    ASSERT_TRUE(server.running());
+    struct Sent {
+        const char* label;
+        std::string method;
+        std::vector<Value> args;
+        std::string headers;
+        bool fault;
+    };
+    const std::string keyed = "Idempotency-Key: round-report\r\n" + bearer("fb_round");
+    const std::vector<Sent> sent = {
+        {"report", "pitchvale.updateUserScore", scoreReport("fb_round", 20, 2), bearer("fb_round"), false},
+        {"badReport", "pitchvale.updateUserScore", {"fb_round"}, bearer("fb_round"), true},
+        {"keyedReport", "pitchvale.updateUserScore", scoreReport("fb_round", 5, 1), keyed, false},
+        {"sameKeyAgain", "pitchvale.updateUserScore", scoreReport("fb_round", 5, 1), keyed, false},
+        {"noSuchTeam", "pitchvale.updateScore", {99, 5, "kro_2019"}, "", true},
+        {"read", "pitchvale.getRank", {"kro_2019"}, "", false},
+        {"otherReport", "pitchvale.updateUserScore", scoreReport("fb_round_2", 7, 1), bearer("fb_round_2"), false},
+    };
+    std::vector<std::unique_ptr<RawConnection>> clients;
+    for (size_t i = 0; i < sent.size(); ++i) clients.push_back(std::make_unique<RawConnection>(server.port()));
+    // All of them wait at the door while the server is stopped, so they come in one round.
+    HttpClient client;
+    ASSERT_TRUE(callServer(client, server, "pitchvale.getLive", {}));  // the connections are accepted
+    server.pause();
+    for (size_t i = 0; i < sent.size(); ++i)
+        clients[i]->post(amf::encodeRequest(sent[i].method, "/1", sent[i].args), sent[i].headers);
+    server.resume();
+    for (size_t i = 0; i < sent.size(); ++i) {
+        auto r = clients[i]->callReply("/1");
+        ASSERT_TRUE(r.has_value()) << sent[i].label;
+        EXPECT_EQ(r->fault, sent[i].fault) << sent[i].label;
+    }
+    json record = amf::toJson(callServer(client, server, "pitchvale.getUserRank", {"fb_round"})->body);
+    EXPECT_EQ(playedBy(record), 2);  // the report and the keyed one, once
+    EXPECT_EQ(record["userData"][0]["score"], 25);
+    EXPECT_EQ(playedBy(amf::toJson(callServer(client, server, "pitchvale.getUserRank", {"fb_round_2"})->body)), 1);
+}
+
+TEST(GameServerConnections, TwoRequestsOnOneConnectionAreBothAnswered) {
+    ServerProcess server;
+    ASSERT_TRUE(server.running());
+    RawConnection raw(server.port());
+    ASSERT_TRUE(raw.connected());
+    raw.post(amf::encodeRequest("pitchvale.getRank", "/1", {"kro_2019"}));
+    auto first = raw.reply();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_NE(first->first.find("Connection: keep-alive"), std::string::npos);
+    raw.post(amf::encodeRequest("pitchvale.getRank", "/2", {"qv_2019"}));
+    auto second = raw.callReply("/2");
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->body.size(), 10u);
+}
+
+// --- the rankings against a plain computation --------------------------------
+
+namespace {
+
+struct Player {
+    std::string id;
+    int64_t star = 0;
+    int64_t score = 0;
+    int64_t four = 0;
+    int64_t six = 0;
+    int64_t fifty = 0;
+    int64_t hundred = 0;
+    int64_t highScore = 0;
+    int64_t multiplierWon = 0;
+};
+
+struct RankingCase {
+    const char* name;
+    std::vector<Player> players;
+    std::vector<int64_t> teamScores;  // of "test_match", team 1 first
+};
+
+std::string insertPlayers(const std::vector<Player>& players) {
+    std::string sql = "DELETE FROM users;";
+    for (const Player& p : players)
+        sql += "INSERT INTO users (fb_id, user_name, star, score, four, six, fifty, hundred, high_score,"
+               " multiplier_won) VALUES ('" + p.id + "', 'Name of " + p.id + "', " + std::to_string(p.star) + ", " +
+               std::to_string(p.score) + ", " + std::to_string(p.four) + ", " + std::to_string(p.six) + ", " +
+               std::to_string(p.fifty) + ", " + std::to_string(p.hundred) + ", " + std::to_string(p.highScore) +
+               ", " + std::to_string(p.multiplierWon) + ");";
+    return sql;
+}
+
+// Best first: more of `value`, then the smaller social id.
+std::vector<Player> rankedBy(std::vector<Player> players, int64_t (*value)(const Player&)) {
+    std::sort(players.begin(), players.end(), [&](const Player& a, const Player& b) {
+        return value(a) != value(b) ? value(a) > value(b) : a.id < b.id;
+    });
+    return players;
+}
+
+std::vector<Player> spreadPlayers() {
+    // Stars on both sides of every range the counts keep, and below zero.
+    const int64_t stars[] = {0, 63, 64, 65, 4095, 4096, 262143, 262144, 1000000, -1, -64, -65, 127, 128, 5000};
+    std::vector<Player> out;
+    int i = 0;
+    for (int64_t s : stars) {
+        Player p;
+        p.id = "fb_s" + std::to_string(100 + i);
+        p.star = s;
+        p.score = (i * 37) % 11;
+        p.four = i % 3;
+        p.six = 5 - i % 4;
+        p.highScore = i % 2 ? -(i * 7 % 13) : i * 5 % 13;
+        p.multiplierWon = i % 5;
+        out.push_back(p);
+        ++i;
+    }
+    return out;
+}
+
+std::vector<Player> tiedPlayers() {
+    std::vector<Player> out;
+    for (const char* id : {"fb_b", "fb_a", "fb_d", "fb_c", "fb_aa", "fb_e", "fb_f", "fb_g", "fb_h", "fb_i", "fb_j",
+                           "fb_k"}) {
+        Player p;
+        p.id = id;
+        p.star = 500;
+        p.score = 100;
+        p.highScore = std::string(id) < "fb_d" ? -40 : 40;  // as high whether out or not
+        out.push_back(p);
+    }
+    out[5].star = 501;
+    out[6].star = 499;
+    return out;
+}
+
+std::vector<Player> manyPlayers() {
+    std::vector<Player> out;
+    for (int i = 0; i < 300; ++i) {
+        Player p;
+        p.id = "fb_m" + std::to_string(1000 + (i * 7919) % 300);
+        p.star = (i * 104729) % 9000 - 200;  // ties, and a range across several counts
+        p.score = (i * 31) % 50;
+        p.four = (i * 17) % 20;
+        p.six = (i * 13) % 20;
+        p.fifty = i % 7;
+        p.hundred = i % 3;
+        p.highScore = (i % 2 ? -1 : 1) * ((i * 11) % 90);
+        p.multiplierWon = (i * 3) % 10;
+        out.push_back(p);
+    }
+    return out;
+}
+
+void PrintTo(const RankingCase& c, std::ostream* os) { *os << c.name; }
+
+const RankingCase kRankingCases[] = {
+    {"StarsAcrossEveryRange", spreadPlayers(), {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140}},
+    {"TiesBrokenBySocialId", tiedPlayers(), {500, 500, 400, 500, 400, 300, 500, 500, 0, 0, 1, 1, 500, 2}},
+    {"ThreeHundredPlayers", manyPlayers(), {7, 3, 7, 3, 7, 3, 7, 3, 7, 3, 7, 3, 7, 3}},
+};
+
+class GameServerRankings : public ::testing::TestWithParam<RankingCase> {};
+
+void expectRankings(HttpClient& client, const ServerProcess& server, const std::vector<Player>& players,
+                    const std::string& label) {
+    const std::vector<Player> byStars = rankedBy(players, [](const Player& p) { return p.star; });
+    for (size_t place = 0; place < byStars.size(); ++place) {
+        auto reply = callServer(client, server, "pitchvale.getUserRank", {byStars[place].id});
+        ASSERT_TRUE(reply.has_value());
+        const json rank = amf::toJson(reply->body);
+        EXPECT_EQ(rank["myRank"], place + 1) << label << " " << byStars[place].id << " with " << byStars[place].star;
+        if (place > 0) continue;
+        ASSERT_EQ(rank["leaderData"].size(), std::min<size_t>(10, byStars.size())) << label;
+        for (size_t i = 0; i < rank["leaderData"].size(); ++i) {
+            EXPECT_EQ(rank["leaderData"][i]["fb_id"], byStars[i].id) << label << " leader " << i;
+            EXPECT_EQ(rank["leaderData"][i]["star"], byStars[i].star) << label << " leader " << i;
+        }
+    }
+}
+
+}  // namespace
+
+TEST_P(GameServerRankings, GiveTheAnswersOfAPlainComputation) {
+    const RankingCase& c = GetParam();
+    const auto db = freshDatabase(std::string("rank_") + c.name);
+    { ServerProcess made({"--db", db.string()}); }  // makes the schema, seeds, and stops
+    writeDirectly(db, insertPlayers(c.players));
+    std::string teams;
+    for (size_t i = 0; i < c.teamScores.size(); ++i)
+        teams += "UPDATE team_score SET score = " + std::to_string(c.teamScores[i]) +
+                 " WHERE table_name = 'test_match' AND team_id = " + std::to_string(i + 1) + ";";
+    writeDirectly(db, teams);
+
+    ServerProcess server({"--db", db.string()});
+    ASSERT_TRUE(server.running());
+    HttpClient client;
+    expectRankings(client, server, c.players, "seeded");
+
+    // The statistics of the top-player panel, in the order the calls go round.
+    using Stat = int64_t (*)(const Player&);
+    const std::pair<const char*, Stat> stats[] = {
+        {"score", [](const Player& p) { return p.score; }},
+        {"four", [](const Player& p) { return p.four; }},
+        {"six", [](const Player& p) { return p.six; }},
+        {"fifty", [](const Player& p) { return p.fifty; }},
+        {"hundred", [](const Player& p) { return p.hundred; }},
+        {"high_score", [](const Player& p) { return std::abs(p.highScore); }},
+        {"star", [](const Player& p) { return p.star; }},
+        {"multiplier_won", [](const Player& p) { return p.multiplierWon; }},
+    };
+    for (const auto& [kind, value] : stats) {
+        const json top = amf::toJson(callServer(client, server, "pitchvale.getTopper", {})->body);
+        const Player best = rankedBy(c.players, value).front();
+        EXPECT_EQ(top["type"], kind);
+        ASSERT_EQ(top["data"].size(), 1u) << kind;
+        EXPECT_EQ(top["data"][0]["fb_id"], best.id) << kind;
+        if (std::string(kind) == "high_score") {
+            EXPECT_EQ(top["data"][0][kind], best.highScore);
+        }
+    }
+
+    const json rows = amf::toJson(callServer(client, server, "pitchvale.getRank", {"test_match"})->body);
+    std::vector<std::pair<int64_t, int64_t>> expected;  // score, team id
+    for (size_t i = 0; i < c.teamScores.size(); ++i) expected.emplace_back(c.teamScores[i], i + 1);
+    std::sort(expected.begin(), expected.end(),
+              [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i]["team_id"], std::to_string(expected[i].second)) << i;
+        EXPECT_EQ(rows[i]["team_score"], expected[i].first) << i;
+    }
+
+    // Stars changed from outside while the server runs, and by the server's own writes.
+    std::vector<Player> changed = c.players;
+    changed[0].star += 70000;
+    changed[1].star = changed[2].star;
+    changed.back().star -= 5;
+    writeDirectly(db, "UPDATE users SET star = " + std::to_string(changed[0].star) + " WHERE fb_id = '" +
+                          changed[0].id + "'; UPDATE users SET star = " + std::to_string(changed[1].star) +
+                          " WHERE fb_id = '" + changed[1].id + "'; UPDATE users SET star = " +
+                          std::to_string(changed.back().star) + " WHERE fb_id = '" + changed.back().id + "';");
+    ASSERT_TRUE(callServer(client, server, "pitchvale.updateUserScore", scoreReport(changed[3].id, 1, 100)));
+    changed[3].star += 100;
+    expectRankings(client, server, changed, "changed");
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GameServerRankings, ::testing::ValuesIn(kRankingCases),
+                         [](const ::testing::TestParamInfo<RankingCase>& info) { return info.param.name; });
+
+TEST(GameServerFile, RankingsFollowEveryChangeWhateverWroteIt) {
+    const auto db = freshDatabase("follow");
+    ServerProcess server({"--db", db.string()});
+    ASSERT_TRUE(server.running());
+    HttpClient client;
+    auto firstOf = [&] {
+        auto r = callServer(client, server, "pitchvale.getRank", {"kro_2018"});
+        return r ? amf::toJson(r->body)[0] : json();
+    };
+    const json before = firstOf();
+    EXPECT_EQ(firstOf(), before);  // asked again, nothing changed
+    // Another process sharing the file puts team 8 far ahead.
+    writeDirectly(db, "UPDATE team_score SET score = 90000 WHERE table_name = 'kro_2018' AND team_id = 8");
+    EXPECT_EQ(firstOf()["team_id"], "8");
+    EXPECT_EQ(firstOf()["team_score"], 90000);
+    // And the server's own write.
+    ASSERT_TRUE(callServer(client, server, "pitchvale.updateScore", {8, 5, "kro_2018"}));
+    EXPECT_EQ(firstOf()["team_score"], 90005);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
 }

@@ -54,6 +54,12 @@ std::vector<Value> argumentsOf(const pv::amf::Message& m) {
     return {};
 }
 
+// Takes back what was done since the savepoint, and ends it.
+void undoSavepoint(Database& db, const std::string& name) {
+    db.run("ROLLBACK TO " + name);
+    db.run("RELEASE " + name);
+}
+
 // What a hostile envelope may cost to read: references may not expand it much
 // beyond the size of a body.
 const pv::amf::DecodeLimits kRequestLimits{32, size_t{4} << 20};
@@ -78,9 +84,28 @@ HttpReply Gateway::handle(const pv::HttpRequest& request) {
     return HttpReply::text(404, "not found\n");
 }
 
-// The log of the calls, for tests: one transaction for the whole request.
+// A write lock for the rest of the round. Taken at once (not on the first
+// write) so that another process writing the same file cannot slip in between
+// a call's reads and its writes.
+void Gateway::openRound() {
+    if (!db_.inTransaction()) db_.run("BEGIN IMMEDIATE");
+}
+
+bool Gateway::commitRound() {
+    if (!db_.inTransaction()) return true;
+    try {
+        db_.run("COMMIT");
+        return true;
+    } catch (const std::exception&) {
+        if (db_.inTransaction()) db_.run("ROLLBACK");
+        return false;
+    }
+}
+
+// The log of the calls, for tests: one savepoint for the whole request.
 void Gateway::logCalls(const std::vector<pv::amf::Message>& messages) {
-    db_.exec("BEGIN");
+    openRound();
+    db_.run("SAVEPOINT log");
     try {
         for (const pv::amf::Message& m : messages) {
             const std::vector<Value> args = argumentsOf(m);
@@ -93,27 +118,46 @@ void Gateway::logCalls(const std::vector<pv::amf::Message>& messages) {
                     {pv::validUtf8(m.target), logged, types.dump()});
         }
         db_.run("DELETE FROM calls WHERE id <= (SELECT MAX(id) FROM calls) - ?", {static_cast<int64_t>(kMaxLoggedCalls)});
-        db_.exec("COMMIT");
+        db_.run("RELEASE log");
     } catch (...) {
-        db_.exec("ROLLBACK");
+        undoSavepoint(db_, "log");
         throw;
     }
 }
 
-// Every message is one call, run in its own transaction, so a refused call
+// Every message is one call, run in its own savepoint, so a refused call
 // changes nothing. A call that came with an Idempotency-Key and was carried out
-// before is answered with its first result and not run again.
+// before (in this round too) is answered with its first result and not run again.
 HttpReply Gateway::remoting(const pv::HttpRequest& request) {
     if (request.body.size() > kMaxBodyBytes)
         return HttpReply::text(413, "request larger than " + std::to_string(kMaxBodyBytes) + " bytes\n");
+    // The same bytes as a request answered from the store alone, with nothing committed since.
+    const std::string key = request.header("idempotency-key");
+    const bool mayKeep = !hooks_ && key.empty() && !db_.inTransaction();
+    if (mayKeep) {
+        if (const auto version = db_.storeVersion(); version != keptAt_) {
+            keptAnswers_.clear();
+            keptAt_ = version;
+        }
+        const std::string_view asked(reinterpret_cast<const char*>(request.body.data()), request.body.size());
+        if (auto kept = keptAnswers_.find(asked); kept != keptAnswers_.end()) {
+            HttpReply reply;
+            reply.contentType = pv::amf::kAmfContentType;
+            reply.body = kept->second;
+            return reply;
+        }
+    }
+
     auto messages = pv::amf::decodeRequest(request.body, kRequestLimits);
     if (!messages) return HttpReply::text(400, "bad AMF packet: " + messages.error() + "\n");
     if (messages->size() > kMaxMessages)
         return HttpReply::text(413, "more than " + std::to_string(kMaxMessages) + " messages in one envelope\n");
     if (hooks_) logCalls(*messages);
 
-    const std::string key = request.header("idempotency-key");
     if (!key.empty() && !Replies::usableKey(key)) return HttpReply::text(400, "unusable Idempotency-Key\n");
+    const bool storeOnly = mayKeep && std::all_of(messages->begin(), messages->end(), [](const pv::amf::Message& m) {
+        return Methods::readsStoreOnly(m.target);
+    });
 
     std::vector<pv::amf::Message> replies;
     HttpReply reply;
@@ -139,6 +183,7 @@ HttpReply Gateway::remoting(const pv::HttpRequest& request) {
         std::optional<Hook> hook = hooks_ ? hooks_->take(m.target) : std::nullopt;
         if (hook && hook->mode == HookMode::Drop) {
             reply.dropConnection = true;
+            reply.afterCommit = db_.inTransaction();  // the calls before it stand
             return reply;
         }
         if (hook && hook->mode == HookMode::Null) {
@@ -160,27 +205,40 @@ HttpReply Gateway::remoting(const pv::HttpRequest& request) {
                 continue;
             }
         }
+        // Outside the round's transaction a savepoint is a read transaction of its own.
         try {
-            db_.exec("BEGIN");
+            if (Methods::writes(m.target) || !callKey.empty()) openRound();
+            db_.run("SAVEPOINT call");
+        } catch (const std::exception& e) {
+            fault("Amfphp_Server", e.what());
+            continue;
+        }
+        try {
             Value result = methods_.call(m.target, args);
             if (!callKey.empty()) replies_.keep(callKey, m.target, result);
-            db_.exec("COMMIT");
+            db_.run("RELEASE call");
             replies.push_back({pv::amf::resultTarget(m.response), "null", result});
         } catch (const Fault& f) {
-            db_.exec("ROLLBACK");
+            undoSavepoint(db_, "call");
             fault(f.code, f.what());
         } catch (const std::exception& e) {
-            db_.exec("ROLLBACK");
+            undoSavepoint(db_, "call");
             fault("Amfphp_Server", e.what());
         }
         if (hook && hook->mode == HookMode::Lost) {
             // Carried out and committed; the answer is lost on the way.
             reply.dropConnection = true;
+            reply.afterCommit = db_.inTransaction();
             return reply;
         }
     }
     reply.contentType = pv::amf::kAmfContentType;
     reply.body = pv::amf::encodeResponse(replies);
+    reply.afterCommit = db_.inTransaction();
+    if (storeOnly && !reply.afterCommit) {
+        if (keptAnswers_.size() >= kMaxKeptAnswers) keptAnswers_.clear();
+        keptAnswers_.emplace(std::string(request.body.begin(), request.body.end()), reply.body);
+    }
     return reply;
 }
 

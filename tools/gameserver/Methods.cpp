@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "Seed.hpp"
@@ -82,6 +83,18 @@ Value Methods::call(const std::string& method, const Args& args) {
     auto it = handlers.find(method);
     if (it == handlers.end()) throw Fault("Amfphp_Method", "method " + method + " not found");
     return (this->*it->second)(args);
+}
+
+bool Methods::writes(const std::string& method) {
+    static const std::set<std::string> writing = {
+        "pitchvale.updateNewUser",   "pitchvale.updateUserScore",   "pitchvale.updateScore",
+        "pitchvale.updateLiveScore", "pitchvale.updateLiveScoreFB", "pitchvale.updateDailySpin",
+    };
+    return writing.count(method) > 0;
+}
+
+bool Methods::readsStoreOnly(const std::string& method) {
+    return method == "pitchvale.getRank" || method == "pitchvale.getLive" || method == "pitchvale.getLiveStream";
 }
 
 Value Methods::updateNewUser(const Args& args) {
@@ -179,14 +192,27 @@ Value Methods::getUserRank(const Args& args) {
         leaders.push(Value::object({{"fb_id", q.text(0)}, {"user_name", q.text(1)}, {"star", q.integer(2)}}));
     int64_t rank = 0;
     Value career = Value::array();
-    if (db_.scalar("SELECT COUNT(*) FROM users WHERE fb_id = ?", {id}) > 0) {
-        rank = 1 + db_.scalar(
-                       "SELECT COUNT(*) FROM users o, users me WHERE me.fb_id = ?1"
-                       " AND (o.star > me.star OR (o.star = me.star AND o.fb_id < me.fb_id))",
-                       {id});
+    auto me = db_.query("SELECT star FROM users WHERE fb_id = ?", {id});
+    if (me.step()) {
+        rank = 1 + playersAhead(me.integer(0), id);
         career.push(careerRow(id));
     }
     return Value::object({{"myRank", rank}, {"leaderData", leaders}, {"userData", career}});
+}
+
+// Those with more stars, or as many and a social id before `fbId`: whole
+// ranges of stars from the counts, the rest of the player's own range of 64
+// from the index.
+int64_t Methods::playersAhead(int64_t star, const std::string& fbId) {
+    return db_.scalar(
+        "SELECT (SELECT COALESCE(SUM(players), 0) FROM star_counts WHERE level = 3 AND bucket > (?1 >> 18))"
+        " + (SELECT COALESCE(SUM(players), 0) FROM star_counts"
+        "    WHERE level = 2 AND bucket > (?1 >> 12) AND bucket < (((?1 >> 18) + 1) << 6))"
+        " + (SELECT COALESCE(SUM(players), 0) FROM star_counts"
+        "    WHERE level = 1 AND bucket > (?1 >> 6) AND bucket < (((?1 >> 12) + 1) << 6))"
+        " + (SELECT COUNT(*) FROM users WHERE star > ?1 AND star < (((?1 >> 6) + 1) << 6))"
+        " + (SELECT COUNT(*) FROM users WHERE star = ?1 AND fb_id < ?2)",
+        {star, fbId});
 }
 
 Value Methods::careerRow(const std::string& fbId) {

@@ -26,6 +26,11 @@ public:
 
     // The result of `method` ("pitchvale.getRank", ...); throws Fault.
     pv::amf::Value call(const std::string& method, const std::vector<pv::amf::Value>& args);
+    // Whether `method` may change what is stored.
+    static bool writes(const std::string& method);
+    // Whether the result of `method` follows from what is stored alone (no
+    // clock, no state of the run), so that it stays right until a change.
+    static bool readsStoreOnly(const std::string& method);
 
     static constexpr int64_t kSpinPeriod = 24 * 3600;
 
@@ -44,6 +49,7 @@ private:
     pv::amf::Value updateDailySpin(const std::vector<pv::amf::Value>& args);
 
     pv::amf::Value careerRow(const std::string& fbId);
+    int64_t playersAhead(int64_t star, const std::string& fbId);
     int64_t spinPrize(const std::string& fbId) const;
 
     Database& db_;

@@ -53,6 +53,49 @@ CREATE TABLE IF NOT EXISTS live_reports (
   id INTEGER PRIMARY KEY, match_id INTEGER, side TEXT, runs INTEGER, fb_id TEXT);
 CREATE TABLE IF NOT EXISTS calls (
   id INTEGER PRIMARY KEY, method TEXT NOT NULL, args TEXT NOT NULL, types TEXT NOT NULL DEFAULT '[]');
+
+-- What the rankings sort on: each board reads its first rows off an index.
+CREATE INDEX IF NOT EXISTS team_score_by_score ON team_score (table_name, score DESC, team_id);
+CREATE INDEX IF NOT EXISTS users_by_star ON users (star DESC, fb_id);
+CREATE INDEX IF NOT EXISTS users_by_score ON users (score DESC, fb_id);
+CREATE INDEX IF NOT EXISTS users_by_four ON users (four DESC, fb_id);
+CREATE INDEX IF NOT EXISTS users_by_six ON users (six DESC, fb_id);
+CREATE INDEX IF NOT EXISTS users_by_fifty ON users (fifty DESC, fb_id);
+CREATE INDEX IF NOT EXISTS users_by_hundred ON users (hundred DESC, fb_id);
+CREATE INDEX IF NOT EXISTS users_by_high_score ON users (ABS(high_score) DESC, fb_id);
+CREATE INDEX IF NOT EXISTS users_by_multiplier_won ON users (multiplier_won DESC, fb_id);
+
+-- How many players hold each range of stars, in ranges of 64, 4096 and 262144
+-- stars (levels 1, 2, 3: bucket = star >> 6, 12, 18), so that a player's place
+-- is a sum of a few hundred counts at most, however many players there are.
+-- Kept by triggers, so a write from any process that shares the file counts.
+CREATE TABLE IF NOT EXISTS star_counts (
+  level INTEGER NOT NULL, bucket INTEGER NOT NULL, players INTEGER NOT NULL,
+  PRIMARY KEY (level, bucket)) WITHOUT ROWID;
+CREATE TRIGGER IF NOT EXISTS users_counted AFTER INSERT ON users BEGIN
+  INSERT INTO star_counts VALUES (1, NEW.star >> 6, 1), (2, NEW.star >> 12, 1), (3, NEW.star >> 18, 1)
+    ON CONFLICT DO UPDATE SET players = players + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS users_uncounted AFTER DELETE ON users BEGIN
+  UPDATE star_counts SET players = players - 1
+    WHERE (level, bucket) IN (VALUES (1, OLD.star >> 6), (2, OLD.star >> 12), (3, OLD.star >> 18));
+END;
+CREATE TRIGGER IF NOT EXISTS users_recounted AFTER UPDATE OF star ON users
+  WHEN (OLD.star >> 6) IS NOT (NEW.star >> 6) BEGIN
+  UPDATE star_counts SET players = players - 1
+    WHERE (level, bucket) IN (VALUES (1, OLD.star >> 6), (2, OLD.star >> 12), (3, OLD.star >> 18));
+  INSERT INTO star_counts VALUES (1, NEW.star >> 6, 1), (2, NEW.star >> 12, 1), (3, NEW.star >> 18, 1)
+    ON CONFLICT DO UPDATE SET players = players + 1;
+END;
+)sql";
+
+// The counts made afresh from the players, for a file that had players before
+// the counts were kept.
+const char* kRecount = R"sql(
+DELETE FROM star_counts;
+INSERT INTO star_counts SELECT 1, star >> 6, COUNT(*) FROM users GROUP BY 2;
+INSERT INTO star_counts SELECT 2, star >> 12, COUNT(*) FROM users GROUP BY 2;
+INSERT INTO star_counts SELECT 3, star >> 18, COUNT(*) FROM users GROUP BY 2;
 )sql";
 
 // The fixtures' nations are the cup's, with its logos and kits.
@@ -180,7 +223,13 @@ const TeamTable* findTeamTable(const std::string& name) {
 }
 
 void prepareDatabase(Database& db) {
+    const bool counted = db.scalar("SELECT COUNT(*) FROM sqlite_schema WHERE name = 'star_counts'") > 0;
     db.exec(kSchema);
+    if (!counted) {
+        db.exec("BEGIN IMMEDIATE");
+        db.exec(kRecount);
+        db.exec("COMMIT");
+    }
     // Files from before the call log kept the arguments' types.
     if (db.scalar("SELECT COUNT(*) FROM pragma_table_info('calls') WHERE name = 'types'") == 0)
         db.exec("ALTER TABLE calls ADD COLUMN types TEXT NOT NULL DEFAULT '[]'");

@@ -13,13 +13,14 @@ namespace {
 }
 }  // namespace
 
-Statement::Statement(sqlite3* db, const std::string& sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK) failed(db, "prepare " + sql);
+Statement::Statement(Database& owner, std::string_view sql) : owner_(&owner), stmt_(owner.take(sql, home_)) {}
+
+Statement::Statement(Statement&& other) noexcept
+    : owner_(other.owner_), home_(other.home_), stmt_(std::exchange(other.stmt_, nullptr)) {}
+
+Statement::~Statement() {
+    if (stmt_) owner_->giveBack(home_, stmt_);
 }
-
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
-
-Statement::~Statement() { sqlite3_finalize(stmt_); }
 
 Statement& Statement::bind(const std::vector<SqlValue>& values) {
     for (size_t i = 0; i < values.size(); ++i) {
@@ -37,7 +38,7 @@ Statement& Statement::bind(const std::vector<SqlValue>& values) {
                     return sqlite3_bind_text(stmt_, at, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
             },
             values[i]);
-        if (rc != SQLITE_OK) failed(db_, "bind");
+        if (rc != SQLITE_OK) failed(owner_->db_, "bind");
     }
     return *this;
 }
@@ -46,7 +47,7 @@ bool Statement::step() {
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    failed(db_, "step");
+    failed(owner_->db_, "step");
 }
 
 int64_t Statement::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
@@ -63,9 +64,45 @@ Database::Database(const std::string& path) {
         throw std::runtime_error("open " + path + ": " + msg);
     }
     sqlite3_busy_timeout(db_, 2000);
+    if (path != ":memory:" && !path.empty()) {
+        // The log and the database are synced at every commit: the gateway
+        // commits a whole poll round of calls at once, which is what makes it fast.
+        exec("PRAGMA journal_mode = WAL");
+        exec("PRAGMA synchronous = FULL");
+    }
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+    for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.idle);
+    sqlite3_close(db_);
+}
+
+sqlite3_stmt* Database::take(std::string_view sql, CachedStatement*& home) {
+    auto it = cache_.find(sql);
+    if (it == cache_.end() && cache_.size() < kMaxKept) it = cache_.emplace(std::string(sql), CachedStatement{}).first;
+    CachedStatement* entry = it == cache_.end() ? nullptr : &it->second;
+    home = entry && !entry->lent ? entry : nullptr;  // otherwise this one is finalized when done
+    if (home) home->lent = true;
+    if (home && home->idle) return std::exchange(home->idle, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        if (home) home->lent = false;
+        failed(db_, "prepare " + std::string(sql));
+    }
+    return stmt;
+}
+
+void Database::giveBack(CachedStatement* home, sqlite3_stmt* stmt) {
+    if (!home) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    home->idle = stmt;
+    home->lent = false;
+}
 
 void Database::exec(const std::string& sql) {
     char* err = nullptr;
@@ -76,25 +113,32 @@ void Database::exec(const std::string& sql) {
     }
 }
 
-void Database::run(const std::string& sql, const std::vector<SqlValue>& values) {
-    Statement s(db_, sql);
+void Database::run(std::string_view sql, const std::vector<SqlValue>& values) {
+    Statement s(*this, sql);
     s.bind(values);
     while (s.step()) {
     }
 }
 
-Statement Database::query(const std::string& sql, const std::vector<SqlValue>& values) {
-    Statement s(db_, sql);
+Statement Database::query(std::string_view sql, const std::vector<SqlValue>& values) {
+    Statement s(*this, sql);
     s.bind(values);
     return s;
 }
 
-int64_t Database::scalar(const std::string& sql, const std::vector<SqlValue>& values) {
-    Statement s(db_, sql);
+int64_t Database::scalar(std::string_view sql, const std::vector<SqlValue>& values) {
+    Statement s(*this, sql);
     s.bind(values);
     return s.step() ? s.integer(0) : 0;
 }
 
 int64_t Database::changes() const { return sqlite3_changes(db_); }
+
+bool Database::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+std::pair<int64_t, int64_t> Database::storeVersion() {
+    // The pragma (unlike the file control) looks at the file itself, so it sees other processes' commits.
+    return {scalar("PRAGMA data_version"), sqlite3_total_changes64(db_)};
+}
 
 }  // namespace gameserver

@@ -2,9 +2,16 @@
 // Just enough of SQLite for the stand-in server: a connection and prepared
 // statements with positional binding. Failures throw std::runtime_error; the
 // gateway turns them into a fault for the call that caused them.
+//
+// Each text of SQL is prepared once: a Statement borrows the prepared form from
+// its Database and hands it back, reset, when it goes. The same text used again
+// while the first is still stepping gets a fresh one of its own.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -15,9 +22,16 @@ namespace gameserver {
 
 using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string>;
 
+// The prepared form of one text of SQL, kept by its Database.
+struct CachedStatement {
+    sqlite3_stmt* idle = nullptr;
+    bool lent = false;  // a Statement has it
+};
+
+class Database;
+
 class Statement {
 public:
-    Statement(sqlite3* db, const std::string& sql);
     ~Statement();
     Statement(Statement&& other) noexcept;
     Statement(const Statement&) = delete;
@@ -30,26 +44,51 @@ public:
     std::string text(int column) const;
 
 private:
-    sqlite3* db_;
+    friend class Database;
+    Statement(Database& owner, std::string_view sql);
+
+    Database* owner_;
+    CachedStatement* home_ = nullptr;  // the cache's place for it, when it has one
     sqlite3_stmt* stmt_ = nullptr;
 };
 
 class Database {
 public:
-    explicit Database(const std::string& path);  // ":memory:" for a run without a file
+    // ":memory:" for a run without a file. A file is kept in write-ahead-log
+    // mode with a full sync at every commit, so a committed transaction
+    // survives a crash of the process or of the machine.
+    explicit Database(const std::string& path);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    // Runs a script of statements, prepared afresh (schema and the like).
     void exec(const std::string& sql);
     // Runs a statement that returns no rows.
-    void run(const std::string& sql, const std::vector<SqlValue>& values = {});
-    Statement query(const std::string& sql, const std::vector<SqlValue>& values = {});
-    int64_t scalar(const std::string& sql, const std::vector<SqlValue>& values = {});
+    void run(std::string_view sql, const std::vector<SqlValue>& values = {});
+    Statement query(std::string_view sql, const std::vector<SqlValue>& values = {});
+    int64_t scalar(std::string_view sql, const std::vector<SqlValue>& values = {});
     int64_t changes() const;
+    bool inTransaction() const;
+    // Differs from an earlier value once anything was committed since, by this
+    // connection or by another process sharing the file.
+    std::pair<int64_t, int64_t> storeVersion();
+
 
 private:
+    friend class Statement;
+    static constexpr size_t kMaxKept = 256;  // texts built from arguments could otherwise grow the cache
+
+    // A prepared form of `sql`, and where to give it back (null: finalize it).
+    sqlite3_stmt* take(std::string_view sql, CachedStatement*& home);
+    void giveBack(CachedStatement* home, sqlite3_stmt* stmt);
+
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, CachedStatement, TextHash, std::equal_to<>> cache_;
 };
 
 }  // namespace gameserver

@@ -24,6 +24,9 @@
 
 namespace {
 
+// Clients kept connected at once; each holds a descriptor.
+constexpr size_t kMaxClients = 512;
+
 int usage() {
     std::cerr << "usage: pitchvale-gameserver [--port N] [--db FILE] [--now SECONDS] [--hooks] [--secret-file FILE]\n";
     return 2;
@@ -74,7 +77,9 @@ int main(int argc, char** argv) {
         gameserver::Gateway gateway(db, methods, withHooks ? &hooks : nullptr, &signIn);
         pv::MiniHttpServerLimits limits;
         limits.maxBodyBytes = gameserver::Gateway::kMaxBodyBytes;
+        limits.maxConnections = kMaxClients;
         pv::MiniHttpServer server([&](const pv::HttpRequest& r) { return gateway.handle(r); }, limits);
+        server.onRoundEnd([&] { return gateway.commitRound(); });
         if (!server.listen(static_cast<uint16_t>(port))) {
             std::cerr << "pitchvale-gameserver: " << server.error() << "\n";
             return 1;

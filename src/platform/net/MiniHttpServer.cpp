@@ -51,6 +51,7 @@ struct Head {
     HttpRequest request;
     size_t contentLength = 0;
     bool expectContinue = false;
+    bool keepAlive = false;
     int failure = 0;
 };
 
@@ -73,6 +74,7 @@ Head parseHead(std::string_view text, size_t maxBody) {
         return h;
     }
     h.request.path = h.request.target.substr(0, h.request.target.find('?'));
+    h.keepAlive = version == "HTTP/1.1";  // HTTP/1.0 asks for it by name
 
     bool haveLength = false;
     for (size_t pos = lineEnd + 2; pos < text.size();) {
@@ -105,6 +107,11 @@ Head parseHead(std::string_view text, size_t maxBody) {
             }
         }
         if (name == "expect" && lower(value) == "100-continue") h.expectContinue = true;
+        if (name == "connection") {
+            const std::string options = lower(value);
+            if (options.find("close") != std::string::npos) h.keepAlive = false;
+            else if (options.find("keep-alive") != std::string::npos) h.keepAlive = true;
+        }
         h.request.headers.emplace_back(std::move(name), std::move(value));
     }
     return h;
@@ -135,12 +142,15 @@ MiniHttpServer::~MiniHttpServer() { close(); }
 bool MiniHttpServer::listen(uint16_t port) {
     close();
     listenFd_ = mp::listenLoopback(port, port_, error_);
+    // Room for a burst of clients connecting at once: a full queue resets them.
+    if (listenFd_ >= 0) ::listen(listenFd_, SOMAXCONN);
     return listenFd_ >= 0;
 }
 
 void MiniHttpServer::close() {
     for (Connection& c : connections_) ::close(c.fd);
     connections_.clear();
+    round_.clear();
     if (listenFd_ >= 0) ::close(listenFd_);
     listenFd_ = -1;
     port_ = 0;
@@ -153,42 +163,59 @@ void MiniHttpServer::poll(int timeoutMs) {
     bool listening = listenFd_ >= 0 && (connections_.size() < limits_.maxConnections || anyReading);
     if (listening) fds.push_back({listenFd_, POLLIN, 0});
     bool holding = false;
+    bool buffered = false;
     for (const Connection& c : connections_) {
         holding = holding || c.held;
+        buffered = buffered || c.bufferedRequest;
         short events = c.answered ? 0 : POLLIN;
         if (c.sent < c.out.size()) events |= POLLOUT;
         fds.push_back({c.fd, events, 0});
     }
     // A held answer is released at a poll, so polls come often while one waits.
     if (holding && (timeoutMs < 0 || timeoutMs > 5)) timeoutMs = 5;
+    if (buffered) timeoutMs = 0;
     if (::poll(fds.data(), fds.size(), timeoutMs) < 0) return;  // EINTR: the next step goes on
 
-    size_t existing = connections_.size();
-
-    auto now = std::chrono::steady_clock::now();
-    std::vector<bool> drop(connections_.size(), false);
+    const size_t existing = connections_.size();
+    std::vector<bool> drop(existing, false);
     for (size_t i = 0; i < existing; ++i) {
         Connection& c = connections_[i];
         short revents = fds[i + (listening ? 1 : 0)].revents;
-        if (revents & (POLLIN | POLLHUP | POLLERR) && !c.answered) {
-            bool open = readFrom(c);
-            process(c);  // a client may close its side once the request is out
-            if (!open && !c.answered) {
-                drop[i] = true;
-                continue;
-            }
+        if ((revents & (POLLIN | POLLHUP | POLLERR) && !c.answered) || c.bufferedRequest) {
+            c.bufferedRequest = false;
+            if (revents & (POLLIN | POLLHUP | POLLERR) && !readFrom(c)) c.peerClosed = true;
+            process(i);  // a client may close its side once the request is out
+            if (c.peerClosed && !c.answered) drop[i] = true;
         }
+    }
+
+    // Nothing of the round is written before its end has run.
+    const bool committed = !handledInRound_ || !roundEnd_ || roundEnd_();
+    handledInRound_ = false;
+    for (Pending& p : round_) {
+        if (!committed && p.reply.afterCommit) p.reply = HttpReply::text(503, "not stored, try again\n");
+        deliver(connections_[p.connection], std::move(p.reply));
+    }
+    round_.clear();
+
+    const auto now = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < existing; ++i) {
+        Connection& c = connections_[i];
+        if (drop[i]) continue;
         if (c.held) releaseHeld(c);
         if (c.closeNow) {
             drop[i] = true;
             continue;
         }
         if (c.sent < c.out.size() && !writeTo(c)) drop[i] = true;
-        if (c.answered && !c.held && c.sent == c.out.size()) drop[i] = true;
+        if (c.answered && !c.held && c.sent == c.out.size()) {
+            if (!c.keepAlive || c.peerClosed) drop[i] = true;
+            else nextRequest(c);
+        }
         if (now - c.lastActivity > limits_.idleTimeout) drop[i] = true;
-        if (!c.answered && now - c.accepted > limits_.requestDeadline) drop[i] = true;
+        if (!c.answered && !c.idle && now - c.requestStarted > limits_.requestDeadline) drop[i] = true;
     }
-    for (size_t i = connections_.size(); i-- > 0;) {
+    for (size_t i = existing; i-- > 0;) {
         if (!drop[i]) continue;
         ::close(connections_[i].fd);
         connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -196,25 +223,53 @@ void MiniHttpServer::poll(int timeoutMs) {
     if (listening && (fds[0].revents & POLLIN)) acceptAll();
 }
 
-bool MiniHttpServer::makeRoom() {
-    auto slowest = connections_.end();
-    for (auto it = connections_.begin(); it != connections_.end(); ++it)
-        if (!it->answered && (slowest == connections_.end() || it->accepted < slowest->accepted)) slowest = it;
-    if (slowest == connections_.end()) return false;
-    ::close(slowest->fd);
-    connections_.erase(slowest);
-    return true;
+// The answer is out and the client keeps the connection: what it sent beyond
+// the last request begins the next one.
+void MiniHttpServer::nextRequest(Connection& c) {
+    c.out.clear();
+    c.sent = 0;
+    c.answered = false;
+    c.continueSent = false;
+    c.keepAlive = false;
+    c.idle = c.in.empty();
+    c.bufferedRequest = !c.in.empty();
+    c.requestStarted = std::chrono::steady_clock::now();
+}
+
+std::vector<MiniHttpServer::Connection>::iterator MiniHttpServer::roomMaker() {
+    auto victim = connections_.end();
+    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+        if (it->answered) continue;
+        if (victim == connections_.end()) {
+            victim = it;
+            continue;
+        }
+        // Idle ones first, the longest idle of them; then the slowest sender.
+        if (it->idle != victim->idle) {
+            if (it->idle) victim = it;
+        } else if (it->idle ? it->lastActivity < victim->lastActivity : it->requestStarted < victim->requestStarted) {
+            victim = it;
+        }
+    }
+    return victim;
 }
 
 void MiniHttpServer::acceptAll() {
     // At most one round of the cap per step, so a flood of connections cannot keep the loop here.
     for (size_t n = 0; n < limits_.maxConnections; ++n) {
-        if (connections_.size() >= limits_.maxConnections && !makeRoom()) return;
+        const bool full = connections_.size() >= limits_.maxConnections;
+        if (full && roomMaker() == connections_.end()) return;
         int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
+        if (full) {
+            auto victim = roomMaker();
+            ::close(victim->fd);
+            connections_.erase(victim);
+        }
         Connection c;
         c.fd = fd;
-        c.accepted = c.lastActivity = std::chrono::steady_clock::now();
+        c.idle = false;  // a new client must send its request within the deadline
+        c.requestStarted = c.lastActivity = std::chrono::steady_clock::now();
         connections_.push_back(std::move(c));
     }
 }
@@ -225,8 +280,14 @@ bool MiniHttpServer::readFrom(Connection& c) {
     while (c.in.size() <= cap) {
         ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
         if (n > 0) {
-            c.in.append(buf, static_cast<size_t>(n));
             c.lastActivity = std::chrono::steady_clock::now();
+            if (c.idle) {
+                c.idle = false;
+                c.requestStarted = c.lastActivity;
+            }
+            c.in.append(buf, static_cast<size_t>(n));
+            // A short read took all there was; poll says when more comes.
+            if (static_cast<size_t>(n) < sizeof buf) return true;
             continue;
         }
         if (n == 0) return false;  // the client closed its side
@@ -235,16 +296,25 @@ bool MiniHttpServer::readFrom(Connection& c) {
     return true;
 }
 
-void MiniHttpServer::process(Connection& c) {
+// The rest of a refused request is never read, so nothing after it can be
+// trusted: the connection closes with the answer.
+void MiniHttpServer::refuse(Connection& c, int status, std::string_view text) {
+    c.answered = true;
+    c.keepAlive = false;
+    answer(c, HttpReply::text(status, text));
+}
+
+void MiniHttpServer::process(size_t index) {
+    Connection& c = connections_[index];
     if (c.answered) return;
     size_t headEnd = c.in.find("\r\n\r\n");
     if (headEnd == std::string::npos || headEnd > limits_.maxHeaderBytes) {
-        if (c.in.size() > limits_.maxHeaderBytes) answer(c, HttpReply::text(431, "header too large\n"));
+        if (c.in.size() > limits_.maxHeaderBytes) refuse(c, 431, "header too large\n");
         return;
     }
     Head head = parseHead(std::string_view(c.in).substr(0, headEnd), limits_.maxBodyBytes);
     if (head.failure) {
-        answer(c, HttpReply::text(head.failure, std::string(reason(head.failure)) + "\n"));
+        refuse(c, head.failure, std::string(reason(head.failure)) + "\n");
         return;
     }
     size_t bodyStart = headEnd + 4;
@@ -255,21 +325,34 @@ void MiniHttpServer::process(Connection& c) {
         }
         return;
     }
+    const size_t requestEnd = bodyStart + head.contentLength;
     head.request.body.assign(c.in.begin() + static_cast<std::ptrdiff_t>(bodyStart),
-                             c.in.begin() + static_cast<std::ptrdiff_t>(bodyStart + head.contentLength));
+                             c.in.begin() + static_cast<std::ptrdiff_t>(requestEnd));
+    c.in.erase(0, requestEnd);
+    c.answered = true;  // nothing more is read from this client until the answer is out
+    c.keepAlive = head.keepAlive;
     HttpReply reply;
+    handledInRound_ = true;
     try {
         reply = handler_(head.request);
     } catch (const std::exception& e) {
         reply = HttpReply::text(500, std::string("handler failed: ") + e.what() + "\n");
     }
+    if (reply.afterCommit) {
+        round_.push_back({index, std::move(reply)});
+        return;
+    }
+    // Nothing to wait for: out at once, while the rest of the round is handled.
+    deliver(c, std::move(reply));
+    if (c.sent < c.out.size()) writeTo(c);
+}
+
+void MiniHttpServer::deliver(Connection& c, HttpReply reply) {
     if (reply.dropConnection) {
-        c.answered = true;
         c.closeNow = true;
         return;
     }
     if (reply.releaseWhen) {
-        c.answered = true;  // nothing more is read from this client
         c.held = std::move(reply);
         releaseHeld(c);
         return;
@@ -296,14 +379,11 @@ void MiniHttpServer::answer(Connection& c, const HttpReply& reply) {
     for (const auto& [name, value] : reply.headers)
         if (name.find_first_of("\r\n:") == std::string::npos && value.find_first_of("\r\n") == std::string::npos)
             head += name + ": " + value + "\r\n";
-    head += "Connection: close\r\n\r\n";
+    head += c.keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
     c.out += head;
     c.out.append(reply.body.begin(), reply.body.end());
-    c.answered = true;
     ++answered_;
-    writeTo(c);
 }
-
 bool MiniHttpServer::writeTo(Connection& c) {
     while (c.sent < c.out.size()) {
         ssize_t n = ::send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);

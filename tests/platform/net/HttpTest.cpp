@@ -253,7 +253,7 @@ TEST(MiniHttpServerTest, RefusesBadRequests) {
         {"POST /echo HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\n", "HTTP/1.1 400"},
         {"POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", "HTTP/1.1 501"},
         {"GET /" + std::string(400, 'a') + " HTTP/1.1\r\n", "HTTP/1.1 431"},
-        {"POST /echo HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", "HTTP/1.1 200"},
+        {"POST /echo HTTP/1.1\r\nConnection: close\r\nContent-Length: 3\r\n\r\nabc", "HTTP/1.1 200"},
         {"GET /health HTTP/1.0\r\n\r\n", "HTTP/1.1 404"},
     };
     for (const auto& [request, status] : cases) {
@@ -273,7 +273,7 @@ TEST(MiniHttpServerTest, AnswersExpectContinue) {
     raw.send("POST /echo HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 3\r\n\r\n");
     EXPECT_EQ(raw.readUntil(server, "\r\n\r\n"), "HTTP/1.1 100 Continue\r\n\r\n");
     raw.send("xyz");
-    const std::string& reply = raw.readUntil(server);
+    const std::string& reply = raw.readUntil(server, "xyz");
     EXPECT_NE(reply.find("HTTP/1.1 200 OK"), std::string::npos);
     EXPECT_EQ(reply.substr(reply.size() - 3), "xyz");
 }
@@ -299,6 +299,7 @@ TEST(MiniHttpServerTest, HeldAnswersWaitAndDroppedOnesNeverCome) {
     EXPECT_EQ(order, std::vector<std::string>{"/quick"});
     EXPECT_FALSE(dropped->ok);
     EXPECT_EQ(dropped->failure, HttpFailure::Transfer);
+    for (int i = 0; i < 5; ++i) server.poll(2);  // the client closes the quick one after its answer
     EXPECT_EQ(server.openConnections(), 1u);  // the held one
     release = true;
     ASSERT_TRUE(runUntil(client, &server, [&] { return order.size() == 2; }));
@@ -347,7 +348,7 @@ TEST(MiniHttpServerTest, SlowClientsGiveWayAndMeetTheirDeadline) {
     // A whole request still gets in, in the place of the slowest.
     RawClient valid(server.port());
     ASSERT_TRUE(valid.connected());
-    valid.send("POST /echo HTTP/1.1\r\nContent-Length: 2\r\n\r\nok");
+    valid.send("POST /echo HTTP/1.1\r\nConnection: close\r\nContent-Length: 2\r\n\r\nok");
     EXPECT_NE(valid.readUntil(server).find("HTTP/1.1 200"), std::string::npos);
 
     // However steadily they trickle, the rest are dropped at the deadline.
@@ -358,4 +359,81 @@ TEST(MiniHttpServerTest, SlowClientsGiveWayAndMeetTheirDeadline) {
     }
     EXPECT_EQ(server.openConnections(), 0u);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST(MiniHttpServerTest, KeepsTheConnectionForTheNextRequest) {
+    MiniHttpServer server(route);
+    ASSERT_TRUE(server.listen());
+    RawClient raw(server.port());
+    ASSERT_TRUE(raw.connected());
+    raw.send("POST /echo HTTP/1.1\r\nContent-Length: 3\r\n\r\none");
+    EXPECT_NE(raw.readUntil(server, "one").find("Connection: keep-alive"), std::string::npos);
+    // Two more at once, the second behind the first in the same packet.
+    raw.send("POST /echo HTTP/1.1\r\nContent-Length: 3\r\n\r\ntwoPOST /echo HTTP/1.1\r\nConnection: close\r\n"
+             "Content-Length: 5\r\n\r\nthree");
+    const std::string& all = raw.readUntil(server);  // until the server closes, after the third
+    EXPECT_NE(all.find("two"), std::string::npos);
+    EXPECT_NE(all.find("three"), std::string::npos);
+    EXPECT_NE(all.find("Connection: close"), std::string::npos);
+    EXPECT_EQ(server.requestsAnswered(), 3u);
+    EXPECT_EQ(server.openConnections(), 0u);
+}
+
+TEST(MiniHttpServerTest, OldClientsAndIdleOnesAreLetGo) {
+    MiniHttpServerLimits limits;
+    limits.maxConnections = 2;
+    MiniHttpServer server(route, limits);
+    ASSERT_TRUE(server.listen());
+    RawClient old(server.port());
+    old.send("GET /picture HTTP/1.0\r\n\r\n");
+    EXPECT_NE(old.readUntil(server).find("Connection: close"), std::string::npos);
+    EXPECT_EQ(server.openConnections(), 0u);
+
+    // Two clients wait idle after their answers; a third takes the place of one.
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 2; ++i) {
+        idle.push_back(std::make_unique<RawClient>(server.port()));
+        idle.back()->send("GET /picture HTTP/1.1\r\n\r\n");
+        idle.back()->readUntil(server, "PNG");
+    }
+    EXPECT_EQ(server.openConnections(), 2u);
+    RawClient third(server.port());
+    third.send("GET /picture HTTP/1.1\r\nConnection: close\r\n\r\n");
+    EXPECT_NE(third.readUntil(server).find("PNG"), std::string::npos);
+    EXPECT_EQ(server.openConnections(), 1u);
+}
+
+TEST(MiniHttpServerTest, AnswersWaitForTheEndOfTheirRound) {
+    std::vector<std::string> events;
+    MiniHttpServer server([&](const HttpRequest& r) {
+        events.push_back("handled " + r.path);
+        HttpReply reply = HttpReply::text(200, r.path);
+        reply.afterCommit = r.path != "/plain";
+        return reply;
+    });
+    bool commitSucceeds = true;
+    server.onRoundEnd([&] {
+        events.push_back("round end");
+        return commitSucceeds;
+    });
+    ASSERT_TRUE(server.listen());
+    RawClient a(server.port()), b(server.port());
+    server.poll(5);  // both accepted
+    a.send("GET /stored HTTP/1.1\r\n\r\n");
+    b.send("GET /plain HTTP/1.1\r\n\r\n");
+    EXPECT_NE(a.readUntil(server, "/stored").find("200 OK"), std::string::npos);
+    EXPECT_NE(b.readUntil(server, "/plain").find("200 OK"), std::string::npos);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_NE(std::find(events.begin(), events.end(), "round end"), events.end());
+    EXPECT_NE(events.front(), "round end");
+
+    // A round whose end fails answers what it could not keep with a 503, and
+    // what needed no keeping as usual.
+    commitSucceeds = false;
+    RawClient c(server.port());
+    c.send("GET /stored HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(c.readUntil(server, "again").substr(0, 12), "HTTP/1.1 503");
+    RawClient d(server.port());
+    d.send("GET /plain HTTP/1.1\r\n\r\n");
+    EXPECT_NE(d.readUntil(server, "/plain").find("200 OK"), std::string::npos);
 }
