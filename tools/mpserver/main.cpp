@@ -1,9 +1,11 @@
 // Stand-in of the multiplayer game server for local runs and tests: zone
 // "cricket" with a few two-player tables on 127.0.0.1, its state in SQLite.
 //
-//   pitchvale-mpserver [--port N] [--db FILE] [--seed N]
+//   pitchvale-mpserver [--port N] [--db FILE] [--seed N] [--max-connections N]
 //
 // --port 0 picks a free port; the first line on stdout names the one in use.
+// --max-connections caps the open connections (default 1024); at the cap a
+// new one replaces the one idle the longest.
 // Without --db the state lives in memory for the run. Logins are the social
 // stand-in's signed tokens, checked with the development secret of the build
 // (the game's "social-secret" setting), or the one in the environment
@@ -22,7 +24,7 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: pitchvale-mpserver [--port N] [--db FILE] [--seed N]\n";
+    std::cerr << "usage: pitchvale-mpserver [--port N] [--db FILE] [--seed N] [--max-connections N]\n";
     return 2;
 }
 
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
     long long port = 8080;
     long long seed = static_cast<long long>(std::time(nullptr));
     std::string dbPath = ":memory:";
+    mpserver::ServerLimits limits;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (i + 1 >= argc) return usage();
@@ -43,9 +46,13 @@ int main(int argc, char** argv) {
         } else if (arg == "--db") {
             dbPath = value;
         } else if (arg == "--seed") {
-            auto n = standin::parseNumber(value);
+            auto n = standin::parseNumber(value, standin::Sign::MayBeNegative);
             if (!n) return usage();
             seed = *n;
+        } else if (arg == "--max-connections") {
+            auto n = standin::parseNumber(value);
+            if (!n || *n < 1 || *n > 1'000'000) return usage();
+            limits.maxConnections = static_cast<size_t>(*n);
         } else {
             return usage();
         }
@@ -56,7 +63,7 @@ int main(int argc, char** argv) {
     try {
         mpserver::Store store(dbPath);
         mpserver::Server server(store, secret, [] { return static_cast<int64_t>(std::time(nullptr)); },
-                                static_cast<uint64_t>(seed));
+                                static_cast<uint64_t>(seed), limits);
         if (!server.listen(static_cast<uint16_t>(port))) {
             std::cerr << "pitchvale-mpserver: " << server.error() << "\n";
             return 1;
