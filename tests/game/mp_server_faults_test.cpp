@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -308,6 +310,27 @@ TEST_F(MPServerFaults, RefusedLoginsAreLimitedPerAddressAcrossReconnects) {
     clockMs += 30'001;
     auto later = player("7001");
     EXPECT_TRUE(later->loggedIn());
+}
+
+TEST(OpenFileLimit, IsRaisedToHoldTheCapOrTheCapLoweredToFit) {
+    // In a child: the limits it sets are its own.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        rlimit low{100, 400};
+        if (::setrlimit(RLIMIT_NOFILE, &low) != 0) ::_exit(10);
+        if (mpserver::fitOpenFileLimit(200) != 200) ::_exit(11);
+        rlimit now{};
+        ::getrlimit(RLIMIT_NOFILE, &now);
+        if (now.rlim_cur < 200 + mpserver::kReservedFiles || now.rlim_cur > 400) ::_exit(12);
+        // More than the hard limit holds: the soft limit goes to it, the cap down.
+        if (mpserver::fitOpenFileLimit(1024) != 400 - mpserver::kReservedFiles) ::_exit(13);
+        ::getrlimit(RLIMIT_NOFILE, &now);
+        ::_exit(now.rlim_cur == 400 ? 0 : 14);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(LoginLimiter, CountsRefusalsWithinTheWindowAndForgetsOlderOnes) {

@@ -25,9 +25,6 @@ using pv::mp::WireSide;
 
 namespace {
 
-// Files the server holds beside its connections: the listening socket, the
-// database and its journal, the standard streams.
-constexpr size_t kReservedFiles = 64;
 // Connections taken from the listen queue in one round, so that a flood of
 // them does not hold back serving the ones already open.
 constexpr int kAcceptsPerRound = 64;

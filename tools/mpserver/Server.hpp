@@ -44,6 +44,9 @@ struct ServerLimits {
     LoginLimits addressLogins;
 };
 
+// Files the server holds beside its connections: the listening socket, the
+// database and its journal, the standard streams.
+inline constexpr size_t kReservedFiles = 64;
 // Raises the soft limit on open files so that `connections` sessions fit
 // beside the server's own files; the number that fits when the hard limit
 // is lower.
