@@ -170,12 +170,20 @@ bool closedAfter(int port, const std::string& bytes) {
     ssize_t n;
     while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) {
     }
+    const bool reset = n < 0 && errno == ECONNRESET;  // closed with bytes of ours unread
     ::close(fd);
-    return n == 0;
+    return n == 0 || reset;
 }
 
 std::string header(uint32_t n) {
     return {char(n >> 24), char((n >> 16) & 0xFF), char((n >> 8) & 0xFF), char(n & 0xFF)};
+}
+
+// An extension request whose parameters nest `depth` arrays, whole and valid.
+std::string nestedFrame(size_t depth) {
+    const std::string text = R"({"t":"ext","cmd":"AckAction","params":{"action":"AckAction","x":)" +
+                             std::string(depth, '[') + std::string(depth, ']') + "}}";
+    return header(static_cast<uint32_t>(text.size())) + text;
 }
 
 TEST_F(MPServer, ClosesConnectionsThatSendBadFramesAndGoesOn) {
@@ -184,6 +192,9 @@ TEST_F(MPServer, ClosesConnectionsThatSendBadFramesAndGoesOn) {
     struct Case { const char* what; std::string bytes; };
     const Case cases[] = {
         {"oversized", header(10'000'000) + "{}"},
+        // As deep as the size cap lets a frame be, and deeper.
+        {"nested 32,000 deep", nestedFrame(32'000)},
+        {"nested 100,000 deep", nestedFrame(100'000)},
         {"not JSON", header(5) + "{{{{{"},
         {"not an object", header(7) + "[1,2,3]"},
         {"empty", header(0)},
@@ -204,6 +215,55 @@ TEST_F(MPServer, ClosesConnectionsThatSendBadFramesAndGoesOn) {
     watcher.client.sendExtension("AckAction", {{"action", "AckAction"}});
     EXPECT_TRUE(watcher.waitFor("AckAction"));
 }
+
+}  // namespace
+}  // namespace pv::game::test
+
+namespace pv::game::test {
+namespace {
+
+// Silent connections, opened and left alone.
+std::vector<int> openSilent(int port, int count) {
+    std::vector<int> fds;
+    for (int i = 0; i < count; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        timeval tv{2, 0};  // bounds the connect too, should the listen queue be full
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) fds.push_back(fd);
+        else ::close(fd);
+    }
+    return fds;
+}
+
+struct CapCase {
+    const char* name;
+    std::vector<std::string> args;
+    int silent;
+};
+void PrintTo(const CapCase& c, std::ostream* os) { *os << c.name; }
+
+class MPServerCap : public ::testing::TestWithParam<CapCase> {};
+
+TEST_P(MPServerCap, SilentConnectionsDoNotKeepANewPlayerOut) {
+    std::vector<std::string> args = GetParam().args;
+    pv::test::ServerProcess server(mpServerBinary(), args);
+    ASSERT_TRUE(server.running());
+    const std::vector<int> silent = openSilent(server.port(), GetParam().silent);
+    EXPECT_EQ(silent.size(), size_t(GetParam().silent));
+    RawPlayer p("8001");
+    EXPECT_TRUE(p.connectAndLogin(server.port()));
+    EXPECT_TRUE(p.waitFor("TableAction"));
+    for (int fd : silent) ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(, MPServerCap,
+                         ::testing::Values(CapCase{"twoHundredUnderTheDefaultCap", {}, 200},
+                                           CapCase{"moreThanASmallCap", {"--max-connections", "16"}, 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pv::game::test

@@ -1,12 +1,14 @@
 #pragma once
 // What the stand-in servers' command lines share: a stop asked for by SIGINT
-// or SIGTERM, whole numbers read strictly (the whole argument, nothing more),
-// and the signing secret of the players' access tokens.
+// or SIGTERM, whole numbers read strictly (decimal digits and nothing else:
+// no spaces, no plus sign, no leading minus unless the option takes negative
+// values, within the range of a long long), and the signing secret of the
+// players' access tokens.
+#include <charconv>
 #include <csignal>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <stdexcept>
 #include <iostream>
 #include <string>
 
@@ -23,14 +25,19 @@ inline void stopOnSignals() {
     std::signal(SIGTERM, requestStop);
 }
 
-inline std::optional<long long> parseNumber(const std::string& s) {
-    try {
-        size_t used = 0;
-        long long v = std::stoll(s, &used);
-        if (used == s.size()) return v;
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
+enum class Sign { NotNegative, MayBeNegative };
+
+inline std::optional<long long> parseNumber(const std::string& s, Sign sign = Sign::NotNegative) {
+    const char* first = s.data();
+    const char* last = s.data() + s.size();
+    if (first != last && *first == '-' && sign == Sign::MayBeNegative) ++first;
+    if (first == last) return std::nullopt;
+    for (const char* c = first; c != last; ++c)
+        if (*c < '0' || *c > '9') return std::nullopt;
+    long long v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), last, v);
+    if (ec != std::errc() || end != last) return std::nullopt;
+    return v;
 }
 
 // The secret of `--secret-file`: the file's whole content without its trailing

@@ -1,11 +1,18 @@
 #include "Server.hpp"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <iostream>
+#include <tuple>
 #include <vector>
 
 #include "platform/net/SignedToken.hpp"
@@ -18,6 +25,10 @@ using pv::mp::WireSide;
 
 namespace {
 
+// Connections taken from the listen queue in one round, so that a flood of
+// them does not hold back serving the ones already open.
+constexpr int kAcceptsPerRound = 64;
+
 bool plainId(const std::string& id) {
     if (id.empty() || id.size() > 64) return false;
     for (char c : id)
@@ -25,10 +36,38 @@ bool plainId(const std::string& id) {
     return true;
 }
 
+int64_t steadyNowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
+size_t fitOpenFileLimit(size_t connections) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return connections;
+    const rlim_t wanted = static_cast<rlim_t>(connections + kReservedFiles);
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted) return connections;
+    return limit.rlim_cur > kReservedFiles + 1 ? static_cast<size_t>(limit.rlim_cur) - kReservedFiles : 1;
+}
+
 Server::Server(Store& store, std::string secret, std::function<int64_t()> now, uint64_t seed, ServerLimits limits)
-    : store_(store), secret_(std::move(secret)), now_(std::move(now)), random_(seed), limits_(limits) {}
+    : store_(store),
+      secret_(std::move(secret)),
+      now_(std::move(now)),
+      random_(seed),
+      limits_(limits),
+      logins_(limits.addressLogins),
+      steadyMs_(steadyNowMs),
+      log_([](const std::string& line) { std::cerr << "pitchvale-mpserver: " << line << "\n"; }) {
+    limits_.maxConnections = std::max<size_t>(limits_.maxConnections, 1);
+    limits_.framesPerRound = std::max(limits_.framesPerRound, 1);
+}
 
 Server::~Server() {
     sessions_.clear();
@@ -36,6 +75,12 @@ Server::~Server() {
 }
 
 bool Server::listen(uint16_t port) {
+    const size_t fits = fitOpenFileLimit(limits_.maxConnections);
+    if (fits < limits_.maxConnections) {
+        log_("the open-file limit holds " + std::to_string(fits) + " connections, not " +
+             std::to_string(limits_.maxConnections));
+        limits_.maxConnections = fits;
+    }
     listenFd_ = pv::mp::listenLoopback(port, port_, error_);
     return listenFd_ >= 0;
 }
@@ -43,61 +88,122 @@ bool Server::listen(uint16_t port) {
 void Server::poll(int timeoutMs) {
     std::vector<pollfd> fds;
     std::vector<int64_t> ids;
-    const bool listening = listenFd_ >= 0 && sessions_.size() < limits_.maxConnections;
-    if (listening) fds.push_back({listenFd_, POLLIN, 0});
+    bool framesHeld = false;
+    // The listening socket is always heard: at the cap a new connection
+    // replaces an idle one instead of waiting in the queue.
+    if (listenFd_ >= 0) fds.push_back({listenFd_, POLLIN, 0});
     for (auto& [id, s] : sessions_) {
-        short events = s->closing ? 0 : POLLIN;
+        short events = s->closing || s->peerClosed ? 0 : POLLIN;
         if (s->socket.wantsWrite()) events |= POLLOUT;
         fds.push_back({s->socket.fd(), events, 0});
         ids.push_back(id);
+        if (!s->closing && (s->socket.hasFrame() || s->peerClosed)) framesHeld = true;
     }
-    if (::poll(fds.data(), fds.size(), timeoutMs) < 0) return;
+    if (::poll(fds.data(), fds.size(), framesHeld ? 0 : timeoutMs) < 0) return;
     periodicStep();
-    if (listening && (fds[0].revents & POLLIN)) accept();
-    const size_t base = listening ? 1 : 0;
+    const int64_t now = steadyMs_();
+    const size_t base = listenFd_ >= 0 ? 1 : 0;
+    if (base && (fds[0].revents & POLLIN)) accept();
+    // Each connection in turn, a few frames each.
     for (size_t i = 0; i < ids.size(); ++i) {
         auto it = sessions_.find(ids[i]);
-        if (it == sessions_.end()) continue;
-        Session& s = *it->second;
-        const short revents = fds[base + i].revents;
-        if (!s.closing && (revents & (POLLIN | POLLHUP | POLLERR))) read(s);
+        if (it == sessions_.end() || it->second->closing) continue;
+        serve(*it->second, (fds[base + i].revents & (POLLIN | POLLHUP | POLLERR)) != 0, now);
     }
+    expire(now);
     // Write what is queued; close what is done.
     for (auto it = sessions_.begin(); it != sessions_.end();) {
         Session& s = *it->second;
         const bool ok = s.socket.flush();
-        if (!ok || !s.socket.open() || (s.closing && !s.socket.wantsWrite())) {
-            const std::string user = s.user;
-            it = sessions_.erase(it);
-            if (!user.empty()) userGone(user);
-        } else {
-            ++it;
-        }
+        const auto next = std::next(it);
+        if (!ok || !s.socket.open() || (s.closing && !s.socket.wantsWrite())) drop(it->first);
+        it = next;
     }
 }
 
 void Server::accept() {
-    for (;;) {
-        if (sessions_.size() >= limits_.maxConnections) return;
-        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    for (int i = 0; i < kAcceptsPerRound; ++i) {
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        const int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
-        auto s = std::make_unique<Session>();
-        s->id = nextId_++;
-        s->socket = pv::mp::FramedSocket(fd);
-        sessions_[s->id] = std::move(s);
+        char text[INET_ADDRSTRLEN] = "?";
+        ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+        adopt(fd, text);
     }
 }
 
-void Server::close(Session& s, const std::string& why) {
-    std::cerr << "pitchvale-mpserver: closing connection " << s.id << ": " << why << "\n";
-    s.closing = true;
+bool Server::adopt(int fd, const std::string& address) {
+    if (!makeRoom()) {
+        log_("refused a connection from " + address + ": every connection is in a running match");
+        ::close(fd);
+        return false;
+    }
+    // Answers go out as they are written: a reply must not wait for the
+    // acknowledgement of the one before it.
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    auto s = std::make_unique<Session>();
+    s->id = nextId_++;
+    s->socket = pv::mp::FramedSocket(fd);
+    s->address = address;
+    s->connectedMs = s->lastFrameMs = steadyMs_();
+    sessions_[s->id] = std::move(s);
+    return true;
 }
 
-void Server::read(Session& s) {
-    const bool alive = s.socket.readAvailable();
-    while (!s.closing) {
+bool Server::inRunningMatch(const Session& s) {
+    if (s.user.empty() || s.room.empty()) return false;
+    try {
+        auto t = store_.tableByRoom(s.room);
+        return t && store_.runningMatch(t->id, s.user) != nullptr;
+    } catch (const std::exception& e) {
+        log_(e.what());
+        return true;  // not known to be free: kept
+    }
+}
+
+bool Server::makeRoom() {
+    if (sessions_.size() < limits_.maxConnections) return true;
+    // Closing connections first, then those not logged in, then the rest;
+    // within each, the one idle the longest.
+    std::vector<std::tuple<int, int64_t, int64_t>> order;
+    order.reserve(sessions_.size());
+    for (auto& [id, s] : sessions_) order.emplace_back(s->closing ? 0 : s->user.empty() ? 1 : 2, s->lastFrameMs, id);
+    std::sort(order.begin(), order.end());
+    for (const auto& [rank, lastFrame, id] : order) {
+        Session& s = *sessions_.at(id);
+        if (rank == 2 && inRunningMatch(s)) continue;
+        if (rank > 0) log_("closing connection " + std::to_string(id) + ": idle the longest at the connection cap");
+        drop(id);
+        return true;
+    }
+    return false;
+}
+
+void Server::drop(int64_t id) {
+    auto it = sessions_.find(id);
+    if (it == sessions_.end()) return;
+    const std::string user = it->second->user;
+    sessions_.erase(it);
+    if (!user.empty()) userGone(user);
+}
+
+void Server::close(Session& s, const std::string& why) {
+    log_("closing connection " + std::to_string(s.id) + ": " + why);
+    s.closing = true;
+    s.closingSinceMs = steadyMs_();
+}
+
+void Server::serve(Session& s, bool readable, int64_t now) {
+    // Frames held are served before more bytes are read, which bounds what
+    // one connection can make the server hold.
+    if (readable && !s.peerClosed && !s.socket.hasFrame() && !s.socket.readAvailable()) s.peerClosed = true;
+    for (int served = 0; served < limits_.framesPerRound && !s.closing; ++served) {
         auto frame = s.socket.next();
         if (!frame) break;
+        s.lastFrameMs = now;
+        s.partialSinceMs = -1;
         if (!frame->message) {
             close(s, std::string("bad frame (") + pv::mp::describe(frame->error) + ")");
             break;
@@ -112,12 +218,28 @@ void Server::read(Session& s) {
             onMessage(s, *m);
         } catch (const std::exception& e) {
             // A store failure ends this request, not the server.
-            std::cerr << "pitchvale-mpserver: " << e.what() << "\n";
+            log_(e.what());
         }
     }
-    if (!alive && !s.closing) {
+    if (s.closing || s.socket.hasFrame()) return;
+    if (s.peerClosed) {
         s.socket.flush();
         s.socket.close();
+    } else if (s.socket.pendingBytes() > 0 && s.partialSinceMs < 0) {
+        s.partialSinceMs = now;
+    }
+}
+
+void Server::expire(int64_t now) {
+    for (auto& [id, sp] : sessions_) {
+        Session& s = *sp;
+        if (s.closing) {
+            if (now - s.closingSinceMs > limits_.closeLingerMs) s.socket.close();  // it does not read: gone
+        } else if (!s.loggedInOnce && now - s.connectedMs > limits_.loginDeadlineMs) {
+            close(s, "no login in time");
+        } else if (s.partialSinceMs >= 0 && now - s.partialSinceMs > limits_.frameDeadlineMs) {
+            close(s, "a frame was left unfinished");
+        }
     }
 }
 
@@ -181,7 +303,10 @@ void Server::onMessage(Session& s, const WireMessage& m) {
 void Server::onLogin(Session& s, const WireMessage& m) {
     WireMessage answer{WireKind::Login};
     std::string why;
-    if (m.zone != kZone) why = "unknown zone";
+    const int64_t now = steadyMs_();
+    const bool blocked = !logins_.allows(s.address, now);
+    if (blocked) why = "too many refused logins from this address, try again later";
+    else if (m.zone != kZone) why = "unknown zone";
     else if (!plainId(m.user)) why = "bad user name";
     else if (pv::checkSignedToken(secret_, m.user, m.password, now_()) != pv::TokenCheck::Valid)
         why = "the access token was refused";
@@ -189,6 +314,7 @@ void Server::onLogin(Session& s, const WireMessage& m) {
         // The token itself is never written anywhere.
         answer.error = why;
         reply(s, answer);
+        if (!blocked && logins_.refused(s.address, now)) log_("logins from " + s.address + " refused for a while");
         if (++s.refused >= limits_.maxRefusedLogins) close(s, "too many refused logins");
         return;
     }
@@ -198,6 +324,7 @@ void Server::onLogin(Session& s, const WireMessage& m) {
         userGone(old);
     }
     s.user = m.user;
+    s.loggedInOnce = true;
     s.room.clear();
     answer.ok = true;
     reply(s, answer);

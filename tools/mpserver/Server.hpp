@@ -4,9 +4,19 @@
 // the social stand-in's signed tokens, zone "cricket" with one room per table,
 // and the game's commands (Rules.cpp). One thread; it moves on only in poll().
 //
-// A connection that sends a bad frame (oversized, not JSON, not an object, not
-// a transport message, or a command whose fields have the wrong types) is
-// closed; the server and every other connection go on.
+// A connection that sends a bad frame (oversized, nested too deep, not JSON,
+// not an object, not a transport message, or a command whose fields have the
+// wrong types) is closed; the server and every other connection go on.
+//
+// Connections are held to deadlines: one that has not logged in within
+// `loginDeadlineMs`, or that leaves a frame unfinished for `frameDeadlineMs`,
+// is closed. At `maxConnections` a new connection replaces the one idle the
+// longest (no frame for the longest time; connections not logged in go
+// first) that is not in a running match; the game's keep-alive every 2 s
+// keeps a logged-in player off that list's top. Each poll round serves at
+// most `framesPerRound` frames of one connection before the next one's turn,
+// so a burst from one client does not hold the others back. Refused logins
+// are limited per client address (LoginLimiter).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,6 +25,7 @@
 #include <random>
 #include <string>
 
+#include "LoginLimiter.hpp"
 #include "Store.hpp"
 #include "platform/net/mp/FramedSocket.hpp"
 #include "platform/net/mp/Wire.hpp"
@@ -24,9 +35,22 @@ namespace mpserver {
 inline constexpr const char* kZone = "cricket";
 
 struct ServerLimits {
-    size_t maxConnections = 128;
-    int maxRefusedLogins = 5;  // then the connection is closed
+    size_t maxConnections = 1024;
+    int maxRefusedLogins = 5;  // on one connection, then it is closed
+    int64_t loginDeadlineMs = 10'000;  // from the connection to its first login
+    int64_t frameDeadlineMs = 5'000;   // from a frame's first byte to its last
+    int64_t closeLingerMs = 2'000;     // for a closing connection to take its last answers
+    int framesPerRound = 4;
+    LoginLimits addressLogins;
 };
+
+// Files the server holds beside its connections: the listening socket, the
+// database and its journal, the standard streams.
+inline constexpr size_t kReservedFiles = 64;
+// Raises the soft limit on open files so that `connections` sessions fit
+// beside the server's own files; the number that fits when the hard limit
+// is lower.
+size_t fitOpenFileLimit(size_t connections);
 
 class Server {
 public:
@@ -37,24 +61,44 @@ public:
     void setResumeWindow(int64_t seconds) { resumeWindow_ = seconds; }
     static constexpr int64_t kDefaultResumeWindow = 120;
 
+    // Listens on 127.0.0.1 (0: a free port); the connection cap is lowered
+    // when the open-file limit cannot hold it.
     bool listen(uint16_t port);
     uint16_t port() const { return port_; }
     const std::string& error() const { return error_; }
     void poll(int timeoutMs);
+    // Serves a socket already connected (a socketpair's end, for tests and
+    // the fuzzer) as if accepted from `address`; false when the cap is full.
+    bool adopt(int fd, const std::string& address);
+    size_t connections() const { return sessions_.size(); }
+    const ServerLimits& limits() const { return limits_; }
+
+    // Milliseconds of a steady clock for the deadlines (tests pass their own).
+    void setSteadyClock(std::function<int64_t()> nowMs) { steadyMs_ = std::move(nowMs); }
+    void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
 
 private:
     struct Session {
         int64_t id = 0;
         pv::mp::FramedSocket socket;
-        std::string user;  // set while logged in
-        std::string room;  // the room joined, if any
+        std::string address;  // the peer's IP address
+        std::string user;     // set while logged in
+        std::string room;     // the room joined, if any
         int refused = 0;
-        bool closing = false;  // flush what is queued, then close
+        bool loggedInOnce = false;
+        bool peerClosed = false;  // nothing more comes; the frames held are still served
+        bool closing = false;     // flush what is queued, then close
+        int64_t connectedMs = 0, lastFrameMs = 0, closingSinceMs = 0;
+        int64_t partialSinceMs = -1;  // when the unfinished frame held began, or -1
     };
     using Json = nlohmann::json;
 
     void accept();
-    void read(Session& s);
+    bool makeRoom();
+    bool inRunningMatch(const Session& s);
+    void drop(int64_t id);
+    void serve(Session& s, bool readable, int64_t now);
+    void expire(int64_t now);
     void close(Session& s, const std::string& why);
     void onMessage(Session& s, const pv::mp::WireMessage& m);
     void onLogin(Session& s, const pv::mp::WireMessage& m);
@@ -99,6 +143,9 @@ private:
     int64_t nextStep_ = 0;
     // Since when each player of a running match (match id, player) has been away from it.
     std::map<std::pair<int64_t, std::string>, int64_t> awaySince_;
+    LoginLimiter logins_;
+    std::function<int64_t()> steadyMs_;
+    std::function<void(const std::string&)> log_;
 };
 
 }  // namespace mpserver

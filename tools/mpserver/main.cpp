@@ -3,6 +3,7 @@
 //
 //   pitchvale-mpserver [--port N] [--db FILE] [--seed N] [--secret-file FILE]
 //                      [--accounts FILE] [--resume-window SECONDS] [--clock-file FILE]
+//                      [--max-connections N]
 //
 // --port 0 picks a free port; the first line on stdout names the one in use.
 // Without --db the state lives in memory for the run. Logins carry the access
@@ -14,7 +15,8 @@
 // --resume-window: how long a player may be away from his unfinished match
 // before he loses it (120 s). --clock-file is for tests: the server's clock
 // reads the seconds since the epoch written in that file (real time while it
-// holds no number).
+// holds no number). --max-connections caps the open connections (default
+// 1024); at the cap a new one replaces the one idle the longest.
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -30,7 +32,7 @@ namespace {
 
 int usage() {
     std::cerr << "usage: pitchvale-mpserver [--port N] [--db FILE] [--seed N] [--secret-file FILE]"
-                 " [--accounts FILE] [--resume-window SECONDS] [--clock-file FILE]\n";
+                 " [--accounts FILE] [--resume-window SECONDS] [--clock-file FILE] [--max-connections N]\n";
     return 2;
 }
 
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
     std::string accountsPath, clockPath;
     long long resumeWindow = mpserver::Server::kDefaultResumeWindow;
     std::optional<std::string> secretFile;
+    mpserver::ServerLimits limits;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (i + 1 >= argc) return usage();
@@ -72,11 +75,15 @@ int main(int argc, char** argv) {
             if (!n || *n < 0) return usage();
             resumeWindow = *n;
         } else if (arg == "--seed") {
-            auto n = standin::parseNumber(value);
+            auto n = standin::parseNumber(value, standin::Sign::MayBeNegative);
             if (!n) return usage();
             seed = *n;
         } else if (arg == "--secret-file") {
             secretFile = value;
+        } else if (arg == "--max-connections") {
+            auto n = standin::parseNumber(value);
+            if (!n || *n < 1 || *n > 1'000'000) return usage();
+            limits.maxConnections = static_cast<size_t>(*n);
         } else {
             return usage();
         }
@@ -87,7 +94,7 @@ int main(int argc, char** argv) {
     try {
         mpserver::Store store(dbPath, accountsPath);
         mpserver::Server server(store, *secret, [clockPath] { return clockFrom(clockPath); },
-                                static_cast<uint64_t>(seed));
+                                static_cast<uint64_t>(seed), limits);
         server.setResumeWindow(resumeWindow);
         if (!server.listen(static_cast<uint16_t>(port))) {
             std::cerr << "pitchvale-mpserver: " << server.error() << "\n";

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/net/SignedToken.hpp"
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "platform/net/mp/FramedSocket.hpp"
+#include "platform/net/mp/MultiplayerClient.hpp"
 #include "platform/net/mp/Frame.hpp"
 #include "platform/net/mp/Wire.hpp"
 
@@ -46,8 +50,81 @@ INSTANTIATE_TEST_SUITE_P(, Frames,
                                            FrameCase{"empty", header(0), FrameError::Empty},
                                            FrameCase{"notJson", header(3) + "{no", FrameError::NotJson},
                                            FrameCase{"array", header(2) + "[]", FrameError::NotObject},
-                                           FrameCase{"number", header(1) + "7", FrameError::NotObject}),
+                                           FrameCase{"number", header(1) + "7", FrameError::NotObject},
+                                           FrameCase{"nestedTooDeep", header(201) + "{" + std::string(100, '[') + std::string(100, ']'),
+                                                     FrameError::TooDeep}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+std::string nested(size_t depth) {
+    return R"({"t":"ext","params":{"x":)" + std::string(depth, '[') + std::string(depth, ']') + "}}";
+}
+
+TEST(FrameDepth, AFrameNestedDeeperThanTheBoundIsRefusedBeforeItIsParsed) {
+    // Two levels are the frame and its params.
+    EXPECT_TRUE(decodePayload(nested(kMaxFrameDepth - 2)).message);
+    EXPECT_EQ(decodePayload(nested(kMaxFrameDepth - 1)).error, FrameError::TooDeep);
+    const FrameResult deep = decodePayload(nested(100'000));
+    EXPECT_EQ(deep.error, FrameError::TooDeep);
+    EXPECT_FALSE(deep.message);
+    EXPECT_EQ(deep.declaredBytes, nested(100'000).size());
+}
+
+TEST(FrameDepth, BracketsInsideTextsDoNotCount) {
+    const std::string brackets = std::string(500, '[') + "\\\"" + std::string(500, '{');
+    const FrameResult r = decodePayload(R"({"t":")" + brackets + R"(","u":"\\"})");
+    ASSERT_TRUE(r.message) << describe(r.error);
+    EXPECT_EQ((*r.message)["t"].get<std::string>().size(), 1001u);
+    EXPECT_TRUE(withinDepth(R"(["]]]]\"[[[["])", 1));
+    EXPECT_FALSE(withinDepth(R"([[{"a":"x"}]])", 2));
+}
+
+TEST(FrameReading, SaysWhenAWholeFrameIsHeld) {
+    FrameReader r(1024);
+    const std::string frame = encodeFrame({{"t", "logout"}});
+    r.feed(frame.data(), frame.size() - 1);
+    EXPECT_FALSE(r.hasFrame());
+    r.feed(frame.data() + frame.size() - 1, 1);
+    EXPECT_TRUE(r.hasFrame());
+    ASSERT_TRUE(r.next());
+    EXPECT_FALSE(r.hasFrame());
+    const std::string big = header(5000);
+    r.feed(big.data(), big.size());
+    EXPECT_TRUE(r.hasFrame());  // its refusal is ready at once
+}
+
+TEST(FrameDepth, TheClientDropsADeepFrameFromTheServerAndReadsTheNextOne) {
+    uint16_t port = 0;
+    std::string error;
+    const int listener = listenLoopback(0, port, error);
+    ASSERT_GE(listener, 0) << error;
+    std::vector<MPEvent> events;
+    std::vector<std::string> logged;
+    MultiplayerClient client([&](const MPEvent& e) { events.push_back(e); });
+    client.setLog([&](const std::string& line) { logged.push_back(line); });
+    client.connect({"127.0.0.1", port, "cricket"});
+    int served = -1;
+    for (int i = 0; i < 400 && (served < 0 || !client.isConnected()); ++i) {
+        client.pump(5);
+        if (served < 0) served = ::accept(listener, nullptr, nullptr);
+    }
+    ASSERT_GE(served, 0);
+    ASSERT_TRUE(client.isConnected());
+    events.clear();
+    // The deepest a frame under the size cap can be, then a good answer.
+    const std::string deep = R"({"t":"login","ok":true,"x":)" + std::string(32'000, '[') + std::string(32'000, ']') + "}";
+    const std::string bytes = header(static_cast<uint32_t>(deep.size())) + deep +
+                              encodeFrame({{"t", "ext"}, {"cmd", "AckAction"}, {"params", {{"action", "AckAction"}}}});
+    ASSERT_EQ(::send(served, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    for (int i = 0; i < 400 && events.empty(); ++i) client.pump(5);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, MPEventType::ExtensionResponse);
+    EXPECT_EQ(events[0].command, "AckAction");
+    EXPECT_TRUE(client.isConnected());
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find(describe(FrameError::TooDeep)), std::string::npos) << logged[0];
+    ::close(served);
+    ::close(listener);
+}
 
 TEST(FrameEncoding, AnObjectOverTheCapIsNotEncoded) {
     EXPECT_TRUE(encodeFrame({{"t", std::string(2000, 'a')}}, 1024).empty());

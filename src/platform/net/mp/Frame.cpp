@@ -26,18 +26,49 @@ const char* describe(FrameError e) {
         case FrameError::Empty: return "empty frame";
         case FrameError::NotJson: return "frame is not JSON";
         case FrameError::NotObject: return "frame is not a JSON object";
+        case FrameError::TooDeep: return "frame nested too deep";
     }
     return "unknown frame error";
 }
 
-FrameResult decodePayload(std::string_view payload) {
+bool withinDepth(std::string_view text, size_t maxDepth) {
+    size_t depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        switch (c) {
+            case '"': inString = true; break;
+            case '{':
+            case '[':
+                if (++depth > maxDepth) return false;
+                break;
+            case '}':
+            case ']':
+                if (depth > 0) --depth;
+                break;
+            default: break;
+        }
+    }
+    return true;
+}
+
+FrameResult decodePayload(std::string_view payload, size_t maxDepth) {
     FrameResult r;
     r.declaredBytes = payload.size();
     if (payload.empty()) {
         r.error = FrameError::Empty;
         return r;
     }
-    // Depth is bounded by the size cap; the parser does not throw here.
+    if (!withinDepth(payload, maxDepth)) {
+        r.error = FrameError::TooDeep;
+        return r;
+    }
+    // The parser does not throw here.
     nlohmann::json j = nlohmann::json::parse(payload.begin(), payload.end(), nullptr, false);
     if (j.is_discarded()) {
         r.error = FrameError::NotJson;
@@ -49,6 +80,18 @@ FrameResult decodePayload(std::string_view payload) {
     return r;
 }
 
+std::optional<size_t> FrameReader::lengthAt(size_t offset) const {
+    if (buffer_.size() < offset + kFrameHeaderBytes) return std::nullopt;
+    const auto* b = reinterpret_cast<const unsigned char*>(buffer_.data() + offset);
+    return (size_t{b[0]} << 24) | (size_t{b[1]} << 16) | (size_t{b[2]} << 8) | size_t{b[3]};
+}
+
+bool FrameReader::hasFrame() const {
+    if (skipping_ > buffer_.size()) return false;
+    const auto n = lengthAt(skipping_);
+    return n && (*n > max_ || buffer_.size() >= skipping_ + kFrameHeaderBytes + *n);
+}
+
 std::optional<FrameResult> FrameReader::next() {
     if (skipping_ > 0) {
         const size_t drop = std::min(skipping_, buffer_.size());
@@ -56,9 +99,9 @@ std::optional<FrameResult> FrameReader::next() {
         skipping_ -= drop;
         if (skipping_ > 0) return std::nullopt;
     }
-    if (buffer_.size() < kFrameHeaderBytes) return std::nullopt;
-    const auto* b = reinterpret_cast<const unsigned char*>(buffer_.data());
-    const size_t n = (size_t{b[0]} << 24) | (size_t{b[1]} << 16) | (size_t{b[2]} << 8) | size_t{b[3]};
+    const auto length = lengthAt(0);
+    if (!length) return std::nullopt;
+    const size_t n = *length;
     if (n > max_) {
         buffer_.erase(0, kFrameHeaderBytes);
         skipping_ = n;

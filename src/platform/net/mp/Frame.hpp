@@ -1,7 +1,9 @@
 #pragma once
 // Frames of the multiplayer transport: a 4-byte big-endian length, then that
 // many bytes of UTF-8 JSON text holding one object. Both ends cap a frame's
-// size; a reader keeps at most one frame's worth of bytes.
+// size and its nesting depth (the game's messages nest a few levels; a frame
+// nested deeper is refused before the JSON parser or any copy of the value
+// could recurse through it); a reader keeps at most one frame's worth of bytes.
 //
 //   FrameReader reader;
 //   reader.feed(bytes, n);
@@ -17,11 +19,12 @@ namespace pv::mp {
 
 inline constexpr size_t kMaxFrameBytes = 64 * 1024;
 inline constexpr size_t kFrameHeaderBytes = 4;
+inline constexpr size_t kMaxFrameDepth = 32;  // objects and arrays, one inside the other
 
 // The frame of one object; empty when the text would pass the cap.
 std::string encodeFrame(const nlohmann::json& message, size_t maxBytes = kMaxFrameBytes);
 
-enum class FrameError { None, TooLarge, Empty, NotJson, NotObject };
+enum class FrameError { None, TooLarge, Empty, NotJson, NotObject, TooDeep };
 const char* describe(FrameError e);
 
 struct FrameResult {
@@ -41,14 +44,22 @@ public:
     std::optional<FrameResult> next();
     // Bytes held but not yet part of a returned frame.
     size_t pending() const { return buffer_.size(); }
+    // True when `next` has a frame (or an oversized header) to give now.
+    bool hasFrame() const;
 
 private:
+    std::optional<size_t> lengthAt(size_t offset) const;  // the header there, once whole
+
     size_t max_;
     std::string buffer_;
     size_t skipping_ = 0;  // bytes of an oversized frame still to drop
 };
 
 // Decodes one frame's payload (no header).
-FrameResult decodePayload(std::string_view payload);
+FrameResult decodePayload(std::string_view payload, size_t maxDepth = kMaxFrameDepth);
+
+// True when no object or array in `text` lies deeper than `maxDepth`, counting
+// brackets outside strings; says nothing of whether the text is JSON.
+bool withinDepth(std::string_view text, size_t maxDepth);
 
 }  // namespace pv::mp

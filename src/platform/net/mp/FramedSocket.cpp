@@ -64,10 +64,10 @@ bool FramedSocket::readAvailable() {
     char buf[16384];
     // Bounded per call: a flood waits for the next pump instead of holding it.
     for (int rounds = 0; rounds < 16; ++rounds) {
+        if (reader_.pending() > maxFrame_ + kFrameHeaderBytes) return true;  // let frames drain first
         ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
         if (n > 0) {
             reader_.feed(buf, static_cast<size_t>(n));
-            if (reader_.pending() > maxFrame_ + kFrameHeaderBytes + sizeof buf) return true;  // let frames drain
             continue;
         }
         if (n == 0) return false;

@@ -36,9 +36,14 @@ public:
     // False when the connection broke.
     bool flush();
     // Reads what has arrived; false when the peer closed or the socket broke.
+    // Reads nothing while about a frame's worth is held already, so a reader
+    // that takes only a few frames at a time holds a bounded buffer.
     bool readAvailable();
     // The next whole frame read so far.
     std::optional<FrameResult> next() { return reader_.next(); }
+    bool hasFrame() const { return reader_.hasFrame(); }
+    // Bytes read but not yet given out as frames.
+    size_t pendingBytes() const { return reader_.pending(); }
 
 private:
     int fd_ = -1;
