@@ -41,9 +41,12 @@ protected:
         frames(static_cast<int>(seconds * 60));
         return app->framesRendered() - before;
     }
-    // Lets the screen arrive (slides, replies, pictures), then watches it stand still.
+    // Lets the screen arrive (slides, pictures, and the server's replies, which
+    // come in real time: on a busy machine later in game time) until three
+    // seconds pass without a frame drawn, then watches it stand still.
     void expectIdle(const char* what) {
         frames(5 * 60);
+        for (int quiet = 0, i = 0; quiet < 3 * 60 && i < 120 * 60; ++i) quiet = framesDrawnOver(1.0 / 60) ? 0 : quiet + 1;
         EXPECT_EQ(framesDrawnOver(10), 0) << what;
     }
     void tapAt(double x, double y) {
@@ -64,10 +67,11 @@ TEST_F(IdleScreen, TheCareerTabDrawsNothingOnceShown) {
 
 TEST_F(IdleScreen, TheLiveListDrawsNothingOnceShown) {
     tap("liveBtn");
-    frames(5 * 60);
     auto* list = dynamic_cast<LiveMatches*>(menu()->panel(MenuPanelKind::LiveList));
     ASSERT_NE(list, nullptr);
-    EXPECT_FALSE(list->warningShown()) << "the list itself shows";
+    // The server's reply comes in real time: on a busy machine it may take a while.
+    for (int i = 0; i < 60 * 60 && list->warningShown(); ++i) frames(1);
+    ASSERT_FALSE(list->warningShown()) << "the list itself shows";
     expectIdle("live list");
 }
 
