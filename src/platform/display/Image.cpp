@@ -12,6 +12,7 @@ void Quad::draw(RenderContext& ctx, const Matrix& m, double a) {
 Image::Image(Texture tex) : tex_(std::move(tex)) { readjustSize(); }
 
 void Image::setTexture(Texture t) {
+    if (t.samePicture(tex_)) return;
     tex_ = std::move(t);
     markDirty();
 }

@@ -17,7 +17,12 @@ public:
     Quad(double w, double h, uint32_t rgb = 0xFFFFFF) : w_(w), h_(h) { setColor(rgb); }
     double quadWidth() const { return w_; }
     double quadHeight() const { return h_; }
-    void setSize(double w, double h) { w_ = w; h_ = h; markDirty(); }
+    void setSize(double w, double h) {
+        if (w == w_ && h == h_) return;
+        w_ = w;
+        h_ = h;
+        markDirty();
+    }
 
 protected:
     void draw(RenderContext& ctx, const Matrix& m, double a) override;
@@ -58,7 +63,11 @@ public:
     std::vector<int>& indices() { markDirty(); return idx_; }
     const std::vector<MeshVertex>& vertices() const { return verts_; }
     const std::vector<int>& indices() const { return idx_; }
-    void setTexture(std::optional<Texture> t) { tex_ = std::move(t); markDirty(); }
+    void setTexture(std::optional<Texture> t) {
+        if (t.has_value() == tex_.has_value() && (!t || t->samePicture(*tex_))) return;
+        tex_ = std::move(t);
+        markDirty();
+    }
     const std::optional<Texture>& texture() const { return tex_; }
     // Bounds reported when no vertex exists yet (a mesh that draws nothing still
     // has a box, e.g. an empty pie).

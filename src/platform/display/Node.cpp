@@ -13,6 +13,7 @@ namespace pv {
 Node::Node() : life_(std::make_shared<char>()) {}
 
 Node::~Node() {
+    if (layoutBeforeDraw_ && stage_ && stage_ != this) stage_->forgetLayout(this);
     // Children go first, while their parent pointer is still good.
     for (auto& c : children_) {
         c->parent_ = nullptr;
@@ -104,10 +105,22 @@ void Node::insertChild(std::unique_ptr<Node> child, size_t index) {
     markDirty();
 }
 
+void Node::setLayoutBeforeDraw(bool on) {
+    if (on == layoutBeforeDraw_) return;
+    layoutBeforeDraw_ = on;
+    if (!stage_ || stage_ == this) return;
+    if (on) stage_->watchLayout(this);
+    else stage_->forgetLayout(this);
+}
+
 void Node::setStageRecursive(Stage* s) {
     if (stage_ == s) return;
     Stage* old = stage_;
     stage_ = s;
+    if (layoutBeforeDraw_) {
+        if (old) old->forgetLayout(this);
+        if (s) s->watchLayout(this);
+    }
     matrixDirty_ = true;
     for (auto& c : children_) c->setStageRecursive(s);
     if (s && !old) onAddedToStage();

@@ -45,7 +45,13 @@ public:
     void setPivotY(double v) { if (tf_.pivotY != v) { tf_.pivotY = v; transformChanged(); } }
     void setPivot(double px, double py) { setPivotX(px); setPivotY(py); }
     const Transform2D& transform() const { return tf_; }
-    void setTransform(const Transform2D& t) { tf_ = t; transformChanged(); }
+    void setTransform(const Transform2D& t) {
+        if (t.x == tf_.x && t.y == tf_.y && t.scaleX == tf_.scaleX && t.scaleY == tf_.scaleY &&
+            t.rotation == tf_.rotation && t.pivotX == tf_.pivotX && t.pivotY == tf_.pivotY)
+            return;
+        tf_ = t;
+        transformChanged();
+    }
 
     double alpha() const { return alpha_; }
     void setAlpha(double a);
@@ -59,7 +65,11 @@ public:
     void setBlendEnabled(bool b) { if (blend_ != b) { blend_ = b; markDirty(); } }
     // Children are clipped to this rectangle of the node's own space (axis-aligned on screen).
     const std::optional<Rect>& clipRect() const { return clip_; }
-    void setClipRect(std::optional<Rect> r) { clip_ = r; markDirty(); }
+    void setClipRect(std::optional<Rect> r) {
+        if (r == clip_) return;
+        clip_ = r;
+        markDirty();
+    }
 
     // ---- geometry ----
     const Matrix& localMatrix() const;
@@ -146,6 +156,11 @@ protected:
     virtual std::optional<Rect> contentBounds() const { return std::nullopt; }
     virtual bool hitContent(Vec2 p) const;
     void transformChanged() { matrixDirty_ = true; markDirty(); }
+    // Nodes that keep parts of themselves in step with their content (a scroll
+    // list's bars) ask for `layoutBeforeDraw`: it runs before a changed frame
+    // is drawn, so that drawing itself never changes the tree.
+    void setLayoutBeforeDraw(bool on);
+    virtual void layoutBeforeDraw() {}
 
 private:
     friend class Stage;
@@ -166,6 +181,7 @@ private:
     Stage* stage_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     Clock* ownClock_ = nullptr;
+    bool layoutBeforeDraw_ = false;
     std::shared_ptr<const void> life_;
 };
 

@@ -69,7 +69,11 @@ public:
 
     const ParticleConfig& config() const { return config_; }
     void setConfig(ParticleConfig c);
-    void setTexture(std::optional<Texture> t) { texture_ = std::move(t); markDirty(); }
+    void setTexture(std::optional<Texture> t) {
+        if (t.has_value() == texture_.has_value() && (!t || t->samePicture(*texture_))) return;
+        texture_ = std::move(t);
+        markDirty();
+    }
 
     // Emits for the description's duration, or for `duration` seconds (negative: until stopped).
     void start();

@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <map>
+#include <tuple>
 
 namespace pv {
 
@@ -24,6 +27,13 @@ inline double roundHalfAway(double x) {
     double f = x - t;
     return f >= 0.5 ? t + 1 : f <= -0.5 ? t - 1 : t;
 }
+
+// SDL's software rasteriser works out texture coordinates in 32-bit integers:
+// past about 2^29 for (texture side in pixels) x (twice the triangle's area in
+// pixels) they overflow, and a large picture turned on a dense screen samples
+// memory outside its texture (stripes, or a crash). Triangles are kept well
+// below that by cutting them in halves.
+constexpr double kMaxSoftwareTriangleLoad = double(1 << 27);
 
 SDL_BlendMode sdlMode(BlendMode m) {
     return m == BlendMode::Normal ? SDL_BLENDMODE_BLEND : m == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_NONE;
@@ -70,7 +80,10 @@ void RenderContext::drawQuad(const Texture* tex, const Rect& src, const Rect& ds
         v[3].uv = {a.x, c.y};
     }
     static const int idx[6]{0, 1, 2, 0, 2, 3};
-    drawMesh(tex, v, 4, idx, 6, m, rgb, alpha, blend ? BlendMode::Normal : BlendMode::Opaque);
+    // SDL copies an upright rectangle as a block, whatever its size: only a
+    // turned or sheared one goes through the triangle rasteriser.
+    const bool upright = m.b == 0 && m.c == 0;
+    addTriangles(tex, v, 4, idx, 6, m, rgb, alpha, blend ? BlendMode::Normal : BlendMode::Opaque, !upright);
 }
 
 void RenderContext::drawMesh(const Texture* tex, const std::vector<MeshVertex>& verts,
@@ -88,6 +101,12 @@ void RenderContext::drawMesh(const Texture* tex, const std::vector<MeshVertex>& 
 
 void RenderContext::drawMesh(const Texture* tex, const MeshVertex* verts, size_t vertCount, const int* indices,
                              size_t indexCount, const Matrix& m, uint32_t rgb, double alpha, BlendMode blendMode) {
+    addTriangles(tex, verts, vertCount, indices, indexCount, m, rgb, alpha, blendMode, true);
+}
+
+void RenderContext::addTriangles(const Texture* tex, const MeshVertex* verts, size_t vertCount, const int* indices,
+                                 size_t indexCount, const Matrix& m, uint32_t rgb, double alpha, BlendMode blendMode,
+                                 bool mayNeedCutting) {
     if (vertCount == 0 || indexCount == 0) return;
     const bool textured = tex && *tex;
     const GpuTexture* gpu = textured ? tex->gpu() : nullptr;
@@ -127,7 +146,64 @@ void RenderContext::drawMesh(const Texture* tex, const MeshVertex* verts, size_t
     buf_->indices.resize(first + indexCount);
     int* idx = buf_->indices.data() + first;
     for (size_t i = 0; i < indexCount; ++i) idx[i] = base + indices[i];
+    if (snap_ && gpu && mayNeedCutting) keepTrianglesInRange(first, std::max(gpu->width(), gpu->height()));
     if (!batching_) flush();
+}
+
+void RenderContext::keepTrianglesInRange(size_t firstIndex, int textureSide) {
+    auto& v = buf_->verts;
+    auto& idx = buf_->indices;
+    auto load = [&](int i0, int i1, int i2) {
+        const auto &a = v[static_cast<size_t>(i0)], &b = v[static_cast<size_t>(i1)], &c = v[static_cast<size_t>(i2)];
+        const double area2 = std::abs(double(b.x - a.x) * (c.y - a.y) - double(b.y - a.y) * (c.x - a.x));
+        return area2 * textureSide;
+    };
+    // Most triangles are far below the limit: only look further when one is not.
+    size_t t = firstIndex;
+    while (t + 2 < idx.size() && load(idx[t], idx[t + 1], idx[t + 2]) < kMaxSoftwareTriangleLoad) t += 3;
+    if (t + 2 >= idx.size()) return;
+    std::vector<int> out(idx.begin() + static_cast<long>(t), idx.end());
+    idx.resize(t);
+    // Each triangle over the limit is cut at the middle of its longest side. The
+    // two triangles of a quad share that side (the diagonal) and halve alike, so
+    // their cuts meet without gaps.
+    std::vector<std::array<int, 3>> work;
+    std::map<std::pair<int, int>, int> middles;  // a side's middle vertex, made once for both its triangles
+    for (size_t k = 0; k + 2 < out.size(); k += 3) {
+        work.push_back({out[k], out[k + 1], out[k + 2]});
+        while (!work.empty()) {
+            auto [i0, i1, i2] = work.back();
+            work.pop_back();
+            if (load(i0, i1, i2) < kMaxSoftwareTriangleLoad) {
+                // An empty triangle after each: SDL takes two triangles in a row
+                // that share a side for a rectangle to copy, which the halves are not.
+                idx.insert(idx.end(), {i0, i1, i2, i0, i0, i0});
+                continue;
+            }
+            auto len = [&](int p, int q) {
+                const auto &a = v[static_cast<size_t>(p)], &b = v[static_cast<size_t>(q)];
+                return double(a.x - b.x) * (a.x - b.x) + double(a.y - b.y) * (a.y - b.y);
+            };
+            // Rotate so that i0-i1 is the longest side.
+            const double l01 = len(i0, i1), l12 = len(i1, i2), l20 = len(i2, i0);
+            if (l12 >= l01 && l12 >= l20) std::tie(i0, i1, i2) = std::make_tuple(i1, i2, i0);
+            else if (l20 >= l01 && l20 >= l12) std::tie(i0, i1, i2) = std::make_tuple(i2, i0, i1);
+            const auto key = std::minmax(i0, i1);
+            auto [it, made] = middles.try_emplace(key, static_cast<int>(v.size()));
+            if (made) {
+                const GeometryBuffer::Vertex a = v[static_cast<size_t>(i0)], b = v[static_cast<size_t>(i1)];
+                auto mid8 = [](uint8_t p, uint8_t q) { return static_cast<uint8_t>((p + q + 1) / 2); };
+                float mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2;
+                mx = static_cast<float>(roundHalfAway(mx));
+                my = static_cast<float>(roundHalfAway(my));
+                v.push_back({mx, my, mid8(a.r, b.r), mid8(a.g, b.g), mid8(a.b, b.b), mid8(a.a, b.a), (a.u + b.u) / 2,
+                             (a.v + b.v) / 2});
+            }
+            const int m = it->second;
+            work.push_back({i0, m, i2});
+            work.push_back({m, i1, i2});
+        }
+    }
 }
 
 void RenderContext::flush() {

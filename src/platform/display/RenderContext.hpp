@@ -66,6 +66,12 @@ public:
 
 private:
     void applyClip();
+    void addTriangles(const Texture* tex, const MeshVertex* verts, size_t vertCount, const int* indices,
+                      size_t indexCount, const Matrix& m, uint32_t rgb, double alpha, BlendMode mode,
+                      bool mayNeedCutting);
+    // Software rendering: cuts the batch's triangles from `firstIndex` on until
+    // each is small enough for the rasteriser to sample a texture that large.
+    void keepTrianglesInRange(size_t firstIndex, int textureSide);
     SDL_Renderer* renderer_;
     double sx_, sy_;
     bool snap_ = false;

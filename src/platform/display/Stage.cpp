@@ -34,6 +34,11 @@ void Stage::advanceTime(double dt) {
 
 bool Stage::render(SDL_Renderer* r, int pixelWidth, int pixelHeight, bool force) {
     if (!r || (!force && (!dirty_ || !started_))) return false;
+    // What the layout pass changes belongs to this frame; nothing after it
+    // (drawing included) may ask for another.
+    const auto laidOut = layoutNodes_;
+    for (const auto& [n, life] : laidOut)
+        if (!life.expired()) n->layoutBeforeDraw();
     dirty_ = false;
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawColor(r, (bg_ >> 16) & 0xFF, (bg_ >> 8) & 0xFF, bg_ & 0xFF, 0xFF);

@@ -58,6 +58,12 @@ public:
 
     Node* hitTest(Vec2 p) override;
 
+    // Nodes whose layoutBeforeDraw runs before each changed frame (see Node).
+    void watchLayout(Node* n) { layoutNodes_.push_back({n, n->lifeToken()}); }
+    void forgetLayout(Node* n) {
+        std::erase_if(layoutNodes_, [n](const auto& w) { return w.first == n; });
+    }
+
 private:
     double width_, height_;
     uint32_t bg_ = 0x000000;
@@ -71,6 +77,7 @@ private:
     struct ActiveTouch { Node* target; Token life; };
     std::map<int, ActiveTouch> touches_;
     std::vector<std::unique_ptr<Node>> graveyard_;
+    std::vector<std::pair<Node*, Token>> layoutNodes_;
 };
 
 }  // namespace pv

@@ -112,6 +112,12 @@ public:
     Texture subTexture(const Rect& r) const;
 
     bool operator==(const Texture& o) const { return gpu_ == o.gpu_ && region_ == o.region_; }
+    // The same pixels shown the same way (size, frame and grid): setting one
+    // in place of the other changes nothing on screen.
+    bool samePicture(const Texture& o) const {
+        return *this == o && size_ == o.size_ && inner_ == o.inner_ && deferred_ == o.deferred_ &&
+               scale9Grid() == o.scale9Grid();
+    }
 
 private:
     std::shared_ptr<GpuTexture> gpu_;

@@ -88,9 +88,9 @@ public:
     bool isLoaded() const { return texture_.has_value(); }
     const std::optional<Texture>& texture() const { return texture_; }
 
-    void setSize(double w, double h) { boxW_ = w; boxH_ = h; markDirty(); }
-    void setWidth(double w) override { boxW_ = w; markDirty(); }
-    void setHeight(double h) override { boxH_ = h; markDirty(); }
+    void setSize(double w, double h) { setBox(w, h); }
+    void setWidth(double w) override { setBox(w, boxH_); }
+    void setHeight(double h) override { setBox(boxW_, h); }
     void describe(nlohmann::json& j) const override;
 
 protected:
@@ -103,6 +103,12 @@ private:
     std::string source_;
     std::optional<Texture> texture_;
     std::optional<double> boxW_, boxH_;
+    void setBox(std::optional<double> w, std::optional<double> h) {
+        if (w == boxW_ && h == boxH_) return;
+        boxW_ = w;
+        boxH_ = h;
+        markDirty();
+    }
     uint64_t request_ = 0;  // a reply for an older request is dropped
     bool pending_ = false;
 };

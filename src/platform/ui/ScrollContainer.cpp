@@ -23,6 +23,7 @@ double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallb
 ScrollContainer::ScrollContainer(double viewportWidth, double viewportHeight)
     : content_(Node::make<Node>()), viewW_(std::max(0.0, viewportWidth)), viewH_(std::max(0.0, viewportHeight)) {
     setClipRect(Rect{0, 0, viewW_, viewH_});
+    setLayoutBeforeDraw(true);
     addEventListener("touch", [this](Event& e) {
         if (e.touch) onTouch(*e.touch);
     });
@@ -302,7 +303,7 @@ void ScrollContainer::updateBars() {
     barV_->setVisible(canScrollVertically() && viewH_ > 0);
 }
 
-void ScrollContainer::draw(RenderContext&, const Matrix&, double) {
+void ScrollContainer::layoutBeforeDraw() {
     // Content that shrank while the list stood still leaves it past its end.
     if (!touchId_ && !dragging_ && motion_ == Motion::None) settle();
     updateBars();

@@ -81,7 +81,7 @@ public:
 
 protected:
     std::optional<Rect> contentBounds() const override { return Rect{0, 0, viewW_, viewH_}; }
-    void draw(RenderContext&, const Matrix&, double) override;
+    void layoutBeforeDraw() override;
 
 private:
     enum class Motion { None, Fling, Animate };

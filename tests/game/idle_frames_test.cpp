@@ -1,0 +1,89 @@
+// A screen the player only looks at costs nothing: after the frame that shows
+// it, ten seconds of game time draw no frame on the menu, the Career tab, the
+// live list and a fixtures page (with the stand-in game server answering).
+#include <gtest/gtest.h>
+
+#include "ServerProcess.hpp"
+#include "game/livematch/LiveMatches.hpp"
+#include "game/livematch/data/LiveMatchData.hpp"
+#include "menu_support.hpp"
+
+using namespace pv::game;
+using namespace pv::game::livematch;
+
+namespace {
+
+constexpr const char* kServer = PV_BINARY_DIR "/pitchvale-gameserver";
+
+class IdleScreen : public test::MenuRun {
+protected:
+    void SetUp() override {
+        LiveMatchData::resetForTests();
+        const auto db = dir.path() / "server.db";
+        server_ = std::make_unique<pv::test::ServerProcess>(kServer, std::vector<std::string>{"--db", db.string()});
+        ASSERT_TRUE(server_->running());
+        settings["game-server"] = server_->gateway();
+        start([this] {
+            UserData::key.FB_ID = "77";
+            UserData::key.SKIP_TRAIN = 1;
+            network->authed = true;
+        }, true);
+        dismissPromotion();
+    }
+    void TearDown() override {
+        MenuRun::TearDown();
+        server_.reset();
+        LiveMatchData::resetForTests();
+    }
+    // Frames drawn over `seconds` of game time.
+    int framesDrawnOver(double seconds) {
+        const int before = app->framesRendered();
+        frames(static_cast<int>(seconds * 60));
+        return app->framesRendered() - before;
+    }
+    // Lets the screen arrive (slides, pictures, and the server's replies, which
+    // come in real time: on a busy machine later in game time) until three
+    // seconds pass without a frame drawn, then watches it stand still.
+    void expectIdle(const char* what) {
+        frames(5 * 60);
+        for (int quiet = 0, i = 0; quiet < 3 * 60 && i < 120 * 60; ++i) quiet = framesDrawnOver(1.0 / 60) ? 0 : quiet + 1;
+        EXPECT_EQ(framesDrawnOver(10), 0) << what;
+    }
+    void tapAt(double x, double y) {
+        app->touch(0, pv::TouchPhase::Began, {x, y});
+        app->touch(0, pv::TouchPhase::Ended, {x, y});
+        frames(60);
+    }
+
+    std::unique_ptr<pv::test::ServerProcess> server_;
+};
+
+TEST_F(IdleScreen, TheMenuDrawsNothingOnceShown) { expectIdle("menu"); }
+
+TEST_F(IdleScreen, TheCareerTabDrawsNothingOnceShown) {
+    tap("careerBtn");
+    expectIdle("career tab");
+}
+
+TEST_F(IdleScreen, TheLiveListDrawsNothingOnceShown) {
+    tap("liveBtn");
+    auto* list = dynamic_cast<LiveMatches*>(menu()->panel(MenuPanelKind::LiveList));
+    ASSERT_NE(list, nullptr);
+    // The server's reply comes in real time: on a busy machine it may take a while.
+    for (int i = 0; i < 60 * 60 && list->warningShown(); ++i) frames(1);
+    ASSERT_FALSE(list->warningShown()) << "the list itself shows";
+    expectIdle("live list");
+}
+
+TEST_F(IdleScreen, AFixturesPageDrawsNothingOnceShown) {
+    // As the player goes there on a 960 x 540 screen (853 x 480 units): Play,
+    // the first team, 2 overs, Play.
+    tapAt(752, 450);
+    tapAt(156, 190);
+    tapAt(186, 450);
+    tapAt(750, 450);
+    ASSERT_FALSE(menu()->visible()) << "the mode's pages show";
+    expectIdle("fixtures page");
+}
+
+}  // namespace
