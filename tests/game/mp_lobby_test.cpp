@@ -37,17 +37,8 @@ protected:
         settings["mp-server"] = "127.0.0.1:" + std::to_string(server->port());
         MPMatchData::resetForTests();
         start();
-        frames(150);  // the splash takes itself away
-        if (auto* promo = root()->menu()->signInPromotion()) promo->setVisible(false);
-        lobby = dynamic_cast<Multiplayer*>(root()->menu()->panel(MenuPanelKind::Lobby));
+        lobby = signInToLobby(*app, *root(), [this](const std::function<bool()>& p) { return until(p); });
         ASSERT_NE(lobby, nullptr);
-        auto* net = dynamic_cast<services::LocalSocialNetwork*>(services::GGames::ins.network());
-        ASSERT_NE(net, nullptr);
-        services::GGames::ins.signIn();
-        ASSERT_TRUE(net->answerSignIn(services::SignInOutcome::Ok));
-        ASSERT_TRUE(until([] { return !UserData::key.FB_ID.empty(); }));
-        tap(*app, *root()->menu()->control("multiplayerBtn"));
-        frames(1);
     }
     void TearDown() override {
         Shell::TearDown();

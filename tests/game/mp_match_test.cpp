@@ -23,6 +23,7 @@
 #include "game/services/GGames.hpp"
 #include "game/services/social/LocalSocialNetwork.hpp"
 #include "game/util/CommonMethods.hpp"
+#include "game/util/TopAlert.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/ui/Dialogs.hpp"
 
@@ -248,7 +249,7 @@ class MPVerdict : public MPScreen, public ::testing::WithParamInterface<VerdictC
 
 TEST_P(MPVerdict, TheServersWinnerGivesTheMessageAndTheStars) {
     const VerdictCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(open(tableInit(1), 50));
+    ASSERT_NO_FATAL_FAILURE(open(tableInit(1, 10, 30), 50));
     ASSERT_NO_FATAL_FAILURE(startMatch());
     EXPECT_EQ(UserData::key.AVAILABLE_STARS, 40u);
     ASSERT_TRUE(playBall(Outcome::Dot));
@@ -273,6 +274,82 @@ INSTANTIATE_TEST_SUITE_P(
                       VerdictCase{"LossByRuns", 3, 0, 7, 1, {kOpp}, "Opponent win by 4 runs", 0},
                       VerdictCase{"LossByWicketsOnEqualRuns", 5, 2, 5, 1, {kOpp}, "Opponent win by 1 wickets", 0}),
     [](const ::testing::TestParamInfo<VerdictCase>& i) { return std::string(i.param.name); });
+
+// Verdicts whose `winner` is no list of one or two ids.
+struct BadWinnerCase {
+    const char* name;
+    json winner;
+};
+
+class MPUnusableVerdict : public MPScreen, public ::testing::WithParamInterface<BadWinnerCase> {
+protected:
+    json endWith(const json& winner) {
+        return msg("GameEndAction", {{"playersScore", {{kMe, {{"1", 1}}}, {kOpp, {{"1", 0}}}}},
+                                     {"playersTotalScore", {{kMe, 1}, {kOpp, 0}}},
+                                     {"playersWicket", {{kMe, 0}, {kOpp, 0}}},
+                                     {"playersStar", {{kMe, 108}, {kOpp, 40}}},
+                                     {"winner", winner},
+                                     {"winnerChip", 18}});
+    }
+};
+
+TEST_P(MPUnusableVerdict, BeforeTheInningsEndsCountsAsNoneAndALaterGoodOneIsTaken) {
+    ASSERT_NO_FATAL_FAILURE(open(tableInit(1)));
+    ASSERT_NO_FATAL_FAILURE(startMatch());
+    server(endWith(GetParam().winner));
+    server(endWith({kMe}));  // the good one, also early
+    EXPECT_EQ(screen->phase(), Phase::Batting);
+    ASSERT_TRUE(playBall(Outcome::One));
+    ASSERT_TRUE(until([&] { return screen->phase() == Phase::Result; }, 5));
+    EXPECT_EQ(screen->resultMessage(), "You win by 1 runs");
+    EXPECT_EQ(UserData::key.AVAILABLE_STARS, 108u);
+}
+
+TEST_P(MPUnusableVerdict, AloneItLeavesTheWaitRunningToItsEnd) {
+    ASSERT_NO_FATAL_FAILURE(open(tableInit(1)));
+    ASSERT_NO_FATAL_FAILURE(startMatch());
+    server(endWith(GetParam().winner));
+    ASSERT_TRUE(playBall(Outcome::One));
+    ASSERT_TRUE(until([&] { return screen->phase() == Phase::Waiting; }, 5));
+    EXPECT_EQ(panel("hint"), "Waiting for result...");
+    server(endWith(GetParam().winner));  // nor does it count while waiting
+    EXPECT_EQ(screen->phase(), Phase::Waiting);
+    DialogLayer* dialogs = CommonMethods::fun.dialogs();
+    ASSERT_TRUE(until([&] { return dialogs->isOpen(); }, GameScreen::kVerdictWait + 1));
+    EXPECT_EQ(dialogs->currentTitle(), "Internet Error");
+    EXPECT_EQ(UserData::key.AVAILABLE_STARS, 90u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Winners, MPUnusableVerdict,
+    ::testing::Values(BadWinnerCase{"AText", kMe}, BadWinnerCase{"AnObject", {{"id", kMe}}},
+                      BadWinnerCase{"Nothing", nullptr}, BadWinnerCase{"AnEmptyList", json::array()},
+                      BadWinnerCase{"ANumber", json::array({1})}, BadWinnerCase{"AnEmptyId", json::array({""})},
+                      BadWinnerCase{"ThreeIds", json::array({kMe, kOpp, "fb_third"})}),
+    [](const ::testing::TestParamInfo<BadWinnerCase>& i) { return std::string(i.param.name); });
+
+TEST_F(MPScreen, NoTopAlertFromTheJoinPanelToTheResult) {
+    ASSERT_NO_FATAL_FAILURE(open(tableInit(1)));
+    ASSERT_NE(TopAlert::mc, nullptr);
+    auto opens = [&] {
+        TopAlert::mc->openAlert("fb_other", "Other");
+        const bool shown = TopAlert::mc->visible();
+        TopAlert::mc->closeAlert();
+        return shown;
+    };
+    EXPECT_FALSE(opens()) << "join panel";
+    ASSERT_NO_FATAL_FAILURE(startMatch());
+    EXPECT_FALSE(opens()) << "countdown";
+    ASSERT_TRUE(playBall(Outcome::Dot));
+    ASSERT_TRUE(until([&] { return screen->phase() == Phase::Waiting; }, 5));
+    EXPECT_FALSE(opens()) << "waiting";
+    server(msg("GameEndAction", {{"winner", {kOpp}}, {"winnerChip", 0}}));
+    ASSERT_EQ(screen->phase(), Phase::Result);
+    EXPECT_FALSE(opens()) << "result";
+    root()->communicatorEvent("menu_page");
+    frames(1);
+    EXPECT_TRUE(opens()) << "menu";
+}
 
 TEST_F(MPScreen, NoVerdictInTimeOrALostConnectionLeadsThroughTheDialogToTheMenu) {
     ASSERT_NO_FATAL_FAILURE(open(tableInit(1)));

@@ -302,6 +302,8 @@ void GameScreen::onShow() {
     auto& k = StaticKeyEngine::key;
     k.isMultiPlayerJoinScreen = true;
     k.isMultiPlayerRunning = false;
+    // An alert opened just before the join screen would lead away from it.
+    if (TopAlert::mc && TopAlert::mc->visible()) TopAlert::mc->closeAlert();
     earlyEnd_.reset();
     waitGroup_.cancelAll();
     _oppFBID.clear();
@@ -396,14 +398,17 @@ void GameScreen::closeGame() { communicatorEvent("menu_page"); }
 
 std::string GameScreen::myId() const { return MPMatchData::key.fbId(); }
 
-void GameScreen::send(const std::string& action, json extra) {
+void GameScreen::send(const std::string& action, const nlohmann::ordered_json& extra) {
     Stage* st = stage();
     const auto id = MPMatchData::key.tableId();
     if (!st || !id) return;
-    extra["action"] = action;
-    extra["fbId"] = myId();
-    extra["tableId"] = *id;
-    st->broadcast(Multiplayer::SOCKET_REQUEST, json(extra.dump()));
+    // The server reads the members in this order: the action, the command's
+    // own values, then the player and the table.
+    nlohmann::ordered_json command{{"action", action}};
+    for (const auto& [k, v] : extra.items()) command[k] = v;
+    command["fbId"] = myId();
+    command["tableId"] = *id;
+    st->broadcast(Multiplayer::SOCKET_REQUEST, json(command.dump()));
 }
 
 void GameScreen::currentBallResult(int val) {
@@ -423,13 +428,14 @@ void GameScreen::showEndScreen(const std::string& result) {
     phase_ = Phase::Waiting;
     _darkBg->setVisible(true);
     setHint("Waiting for result...");
+    // The wait starts now whatever came before; a verdict held from earlier
+    // ends it at once.
+    waitForServer(kVerdictWait);
     if (earlyEnd_) {
         const json msg = std::move(*earlyEnd_);
         earlyEnd_.reset();
         gameEnd(msg);
-        return;
     }
-    waitForServer(kVerdictWait);
 }
 
 void GameScreen::waitForServer(double seconds) {
@@ -474,6 +480,8 @@ void GameScreen::onSocketResponse(const json& msg) {
     } else if (action == "OpponentScoreUpdateAction") {
         if (phase_ == Phase::Starting || phase_ == Phase::Batting || phase_ == Phase::Waiting) opponentBall(msg);
     } else if (action == "GameEndAction") {
+        // A verdict that names no winner is no verdict: the wait goes on.
+        if (!verdictWinners(msg)) return;
         if (phase_ == Phase::Waiting) gameEnd(msg);
         else if (phase_ == Phase::Batting && !earlyEnd_) earlyEnd_ = msg;
     }
@@ -553,15 +561,24 @@ void GameScreen::opponentBall(const json& msg) {
     if (phase_ == Phase::Waiting) waitForServer(kVerdictWait);
 }
 
-void GameScreen::gameEnd(const json& msg) {
+std::optional<std::vector<std::string>> verdictWinners(const json& msg) {
+    // One winner, or the two players of a tie; each a social id.
     const json& winner = member(msg, "winner");
-    const json& scores = member(msg, "playersScore");
-    std::vector<std::string> winners;
-    if (winner.is_array())
-        for (const json& w : winner)
-            if (w.is_string()) winners.push_back(w.get<std::string>());
+    if (!winner.is_array() || winner.empty() || winner.size() > 2) return std::nullopt;
+    std::vector<std::string> ids;
+    for (const json& w : winner) {
+        if (!w.is_string() || w.get_ref<const std::string&>().empty()) return std::nullopt;
+        ids.push_back(w.get<std::string>());
+    }
+    return ids;
+}
+
+void GameScreen::gameEnd(const json& msg) {
+    const auto found = verdictWinners(msg);
     // Without a winner there is no verdict to show: the wait runs out instead.
-    if (winners.empty()) return;
+    if (!found) return;
+    const std::vector<std::string>& winners = *found;
+    const json& scores = member(msg, "playersScore");
     waitGroup_.cancelAll();
     const std::string me = myId();
 
@@ -586,7 +603,10 @@ void GameScreen::gameEnd(const json& msg) {
     for (auto [b, id] : {std::pair{&_mySBoard, me}, std::pair{&_oppSBoard, _oppFBID}})
         if (auto s = wholeNumber(member(stars, id))) setText(b->stars, std::to_string(*s));
 
-    const uint32_t chip = uint32_t(wholeNumber(member(msg, "winnerChip"), 1'000'000).value_or(0));
+    // Never more than the prize the table was joined for.
+    const auto table = MPMatchData::key.table();
+    const int64_t prize = table ? table->winPoints : 0;
+    const uint32_t chip = uint32_t(std::min(wholeNumber(member(msg, "winnerChip"), 1'000'000).value_or(0), prize));
     const int my = _score, opp = _oppScore;
     std::string word;
     if (winners.size() >= 2) {

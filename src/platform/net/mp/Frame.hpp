@@ -20,6 +20,8 @@ inline constexpr size_t kFrameHeaderBytes = 4;
 
 // The frame of one object; empty when the text would pass the cap.
 std::string encodeFrame(const nlohmann::json& message, size_t maxBytes = kMaxFrameBytes);
+// The same for an object whose members go out in the order they were written.
+std::string encodeOrderedFrame(const nlohmann::ordered_json& message, size_t maxBytes = kMaxFrameBytes);
 
 enum class FrameError { None, TooLarge, Empty, NotJson, NotObject };
 const char* describe(FrameError e);
