@@ -99,6 +99,8 @@ private:
     void buildBoards();
     Board makeBoard(const char* name);
     void placeBoards(bool result);
+    void placeBoardsOnPitch();
+    void placeBoardsOnResult();
     void showBoards(bool on);
     void fillPanel();
     void setHint(const std::string& text);
