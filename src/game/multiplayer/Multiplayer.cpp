@@ -52,6 +52,10 @@ constexpr StatusLook kStatusLooks[] = {{"JOIN", 0xFFFFFF, "OPEN", 0xFFFFFF}, {"W
 
 constexpr double kTileStep = 150;
 constexpr double kTileScale = 1.1;
+// A card (130 x 180): the title band and the first of its lines, kept off the frame.
+constexpr Rect kTitleBand{13, 9, 104, 24}, kLine{15, 46, 100, 22};
+constexpr double kLineStep = 24;
+constexpr uint32_t kInk = 0x0B1226;
 // The try-again button stands under the error text.
 constexpr double kRetryDy = 78;
 
@@ -443,20 +447,25 @@ Node* Multiplayer::makeTile(const TableRecord& r) {
         box->setWidth(130);
         box->setHeight(180);
     }
-    auto* title = skin->make<CustomTextField>(116, 28, r.tableName, StaticKeyEngine::BluefishBMF, 25, 0xFFFFFF);
+    // Inside the card's frame: the title in its gold band, the lines in the navy body.
+    auto* title = skin->make<CustomTextField>(kTitleBand.width, kTitleBand.height, r.tableName,
+                                              StaticKeyEngine::FlorencesansBlack, 18, kInk);
     title->name = "title";
     title->setAutoScale(true);
-    title->setPosition(7, 42);
+    title->setTouchable(false);
+    title->setPosition(kTitleBand.x, kTitleBand.y);
     const std::string lines[] = {"Entry: " + std::to_string(r.entryPoints), "Prize: " + std::to_string(r.winPoints),
                                  "Overs: " + oversText(r.noOfBalls), "Players: " + std::to_string(r.maxPlayer),
                                  r.status};
     const char* names[] = {"entry", "prize", "overs", "players", "status"};
     for (size_t k = 0; k < std::size(lines); ++k) {
-        auto* line = skin->make<CustomTextField>(108, 20, lines[k], StaticKeyEngine::Vera, 17, 0xFFFFFF);
+        auto* line = skin->make<CustomTextField>(kLine.width, kLine.height, lines[k], StaticKeyEngine::FlorencesansBlack,
+                                                 15, 0xFFFFFF);
         line->name = names[k];
         line->setHAlign(HAlign::Left);
         line->setAutoScale(true);
-        line->setPosition(13, 72 + 20.0 * static_cast<double>(k));
+        line->setTouchable(false);
+        line->setPosition(kLine.x, kLine.y + kLineStep * static_cast<double>(k));
     }
     auto button = std::make_unique<Button>(std::unique_ptr<Node>(std::move(skin)));
     button->name = std::to_string(r.tableId);
