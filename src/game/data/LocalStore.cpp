@@ -80,6 +80,9 @@ std::optional<std::string> LocalStore::unreadableValue(const std::string& key) {
         tell(RecordUnreadable);
         if (kept) store_->set(key, UserData::key.getDynamicData());
     }
+    // A value that is no text was never a record of this game: kept, but it
+    // does not stand for one (a returning player's old store still counts).
+    if (notText) return std::nullopt;
     return *raw;
 }
 
