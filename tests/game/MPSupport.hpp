@@ -10,7 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "OverlayHost.hpp"
 #include "ServerProcess.hpp"
+#include "game/EngineRoot.hpp"
+#include "game/MenuScreen.hpp"
+#include "game/custom/Controls.hpp"
+#include "game/data/UserData.hpp"
+#include "game/multiplayer/Multiplayer.hpp"
+#include "game/services/GGames.hpp"
+#include "game/services/social/LocalSocialNetwork.hpp"
+#include "platform/runtime/Application.hpp"
 #include "platform/net/SignedToken.hpp"
 #include "platform/net/mp/MultiplayerClient.hpp"
 #include "BuildPaths.hpp"
@@ -67,5 +76,23 @@ struct RawPlayer {
     std::vector<mp::MPEvent> events;
     mp::MultiplayerClient client;
 };
+
+// A started game, past its splash, signed in with the local profile and on
+// the menu's Multiplayer tab; the lobby, or null when a step failed. `until`
+// moves the game (and whatever server the test runs) on until its condition holds.
+inline multiplayer::Multiplayer* signInToLobby(Application& app, EngineRoot& root,
+                                               const std::function<bool(const std::function<bool()>&)>& until) {
+    for (int i = 0; i < 150; ++i) app.frame();  // the splash takes itself away
+    if (auto* promo = root.menu()->signInPromotion()) promo->setVisible(false);
+    auto* lobby = dynamic_cast<multiplayer::Multiplayer*>(root.menu()->panel(MenuPanelKind::Lobby));
+    auto* net = dynamic_cast<services::LocalSocialNetwork*>(services::GGames::ins.network());
+    if (!lobby || !net) return nullptr;
+    services::GGames::ins.signIn();
+    if (!net->answerSignIn(services::SignInOutcome::Ok) || !until([] { return !UserData::key.FB_ID.empty(); }))
+        return nullptr;
+    tap(app, *root.menu()->control("multiplayerBtn"));
+    app.frame();
+    return lobby;
+}
 
 }  // namespace pv::game::test

@@ -210,7 +210,7 @@ TEST_F(UserDataTest, TrophyEntriesThatAreNotTrueAreNotWritten) {
 // value, reads one text and says which fields must now hold what.
 struct ReadCase {
     const char* label;
-    const char* text;
+    std::string text;
     bool accepted;
     json changed;  // members of the record's text expected to differ from the filled record
 };
@@ -239,8 +239,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"SKIP_TRAIN", 0u}}},
         ReadCase{"fractionCut", R"({"AVAILABLE_STARS": 12.7, "TOTAL_TROPHY": 2.999})", true,
                  {{"AVAILABLE_STARS", 12u}, {"TOTAL_TROPHY", 2u}}},
-        ReadCase{"wrapsAt32Bits", R"({"AVAILABLE_STARS": 4294967297, "SKIP_TRAIN": -1})", true,
-                 {{"AVAILABLE_STARS", 1u}, {"SKIP_TRAIN", 4294967295u}}},
+        // A number its field cannot hold is not wrapped into a plausible one: the
+        // field takes its first-run value and the record counts as damaged.
+        ReadCase{"beyondUnsignedReadsAsFirstRunValue", R"({"AVAILABLE_STARS": 4294967297, "SKIP_TRAIN": -1})", false,
+                 {{"AVAILABLE_STARS", 0u}, {"SKIP_TRAIN", 0u}}},
+        ReadCase{"negativeBalanceIsNoFortune", R"({"AVAILABLE_STARS": -1, "FB_NAME": "Asha"})", false,
+                 {{"AVAILABLE_STARS", 0u}, {"FB_NAME", "Asha"}}},
+        ReadCase{"negativeFractionalBalance", R"({"AVAILABLE_STARS": -7.5, "TOTAL_TROPHY": 1e12})", false,
+                 {{"AVAILABLE_STARS", 0u}, {"TOTAL_TROPHY", 0u}}},
+        ReadCase{"largestBalanceIsKept", R"({"AVAILABLE_STARS": 4294967295, "TOTAL_TROPHY": 4294967295.5})", true,
+                 {{"AVAILABLE_STARS", 4294967295u}, {"TOTAL_TROPHY", 4294967295u}}},
+        ReadCase{"negativeTotalsReadAsZero", R"({"TOTAL_RUNS": -50, "STRIKE_RATE": -1.5, "HIGH_SCORE": -45})", false,
+                 {{"TOTAL_RUNS", 0.0}, {"STRIKE_RATE", 0.0}, {"HIGH_SCORE", -45.0}}},
+        ReadCase{"nestedFarTooDeepKeepsTheTopMembers",
+                 (std::string(R"({"AVAILABLE_STARS": 7, "OLD": )") + std::string(100000, '[') +
+                  std::string(100000, ']') + "}"),
+                 false, {{"AVAILABLE_STARS", 7u}}},
         // A text that does not parse whole is refused, but each member that reads on its own is taken.
         ReadCase{"numberBeyondDoubleSkipsOnlyItsMember", R"({"TOTAL_RUNS": 12.7, "AVERAGE": 1e400, "HIGH_SCORE": -45})",
                  false, {{"TOTAL_RUNS", 12.7}, {"HIGH_SCORE", -45.0}}},

@@ -3,6 +3,8 @@
 // stored balance at the top right.
 #include <gtest/gtest.h>
 
+#include "ServerProcess.hpp"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,7 +36,12 @@ GameRun runGame(const std::string& name, const std::string& script, const std::f
     fs::create_directories(r.dir / "data");
     if (seed) seed(r.dir / "data");
     std::ofstream(r.dir / "script.txt") << script;
-    const std::string cmd = std::string(PV_BINARY_DIR) + "/pitchvale --headless --screen 960x540 --data-dir " +
+    // The sign-in's tokens come from a stand-in game server of this run's own;
+    // it answers no career record, so the stored balance is the one shown.
+    static pv::test::ServerProcess gameServer(PV_BINARY_DIR "/pitchvale-gameserver", {"--hooks"});
+    for (int i = 0; i < 8; ++i) gameServer.hookNext("pitchvale.getUserRank", "null");
+    const std::string cmd = std::string(PV_BINARY_DIR) + "/pitchvale --headless --screen 960x540 --game-server " +
+                            gameServer.gateway() + " --data-dir " +
                             (r.dir / "data").string() + " --script " + (r.dir / "script.txt").string() + " --out " +
                             (r.dir / "out").string() + " > " + (r.dir / "log.txt").string() + " 2>&1";
     const int rc = std::system(cmd.c_str());

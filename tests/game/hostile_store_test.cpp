@@ -165,7 +165,20 @@ const std::string kRecord = [] {
 struct DamagedRecord {
     const char* label;
     std::string text;
+    // What the record holds once read.
+    std::string fbId = "fb_kept";
+    uint32_t stars = 345;
+    uint32_t skipTrain = 1;
 };
+
+// kRecord with one member's value put in place of the balance's.
+std::string withBalance(const std::string& value) {
+    std::string t = kRecord;
+    const std::string stars = "\"AVAILABLE_STARS\":";
+    const size_t at = t.find(stars) + stars.size();
+    t.replace(at, t.find(',', at) - at, value);
+    return t;
+}
 
 class DamagedPlayerRecord : public HostileStore, public ::testing::WithParamInterface<DamagedRecord> {};
 
@@ -173,9 +186,9 @@ TEST_P(DamagedPlayerRecord, IsKeptTheGoodMembersReadAndThePlayerToldOnce) {
     const std::string text = GetParam().text;
     beforeStart = [&](const fs::path& d) { seed(d, {{"userData", text}}); };
     start();
-    EXPECT_EQ(UserData::key.FB_ID, "fb_kept");
-    EXPECT_EQ(UserData::key.AVAILABLE_STARS, 345u);
-    EXPECT_EQ(UserData::key.SKIP_TRAIN, 1u);
+    EXPECT_EQ(UserData::key.FB_ID, GetParam().fbId);
+    EXPECT_EQ(UserData::key.AVAILABLE_STARS, GetParam().stars);
+    EXPECT_EQ(UserData::key.SKIP_TRAIN, GetParam().skipTrain);
     ASSERT_TRUE(dialogs()->isOpen());
     EXPECT_EQ(dialogs()->currentTitle(), LocalStore::RECORD_UNREADABLE_TITLE);
     EXPECT_EQ(dialogs()->currentText(), LocalStore::RECORD_UNREADABLE_TEXT);
@@ -194,7 +207,8 @@ TEST_P(DamagedPlayerRecord, IsKeptTheGoodMembersReadAndThePlayerToldOnce) {
     dataDir = next;
     start();
     EXPECT_FALSE(dialogs()->isOpen());
-    EXPECT_EQ(UserData::key.AVAILABLE_STARS, 345u);
+    EXPECT_EQ(UserData::key.AVAILABLE_STARS, GetParam().stars);
+    EXPECT_EQ(UserData::key.FB_ID, GetParam().fbId);
     game.reset();
     app.reset();
     fs::remove_all(next);
@@ -216,7 +230,17 @@ INSTANTIATE_TEST_SUITE_P(
                                         t.replace(at, t.find(',', at) - at, "1e999");
                                         return json(t).dump();
                                     }()},
-                      DamagedRecord{"trailingBytes", json(kRecord + "\x01garbage").dump()}),
+                      DamagedRecord{"trailingBytes", json(kRecord + "\x01garbage").dump()},
+                      // Numbers the record cannot hold read as a first run's.
+                      DamagedRecord{"negativeBalance", json(withBalance("-1")).dump(), "fb_kept", 0},
+                      DamagedRecord{"balanceBeyond32Bits", json(withBalance("4294967296")).dump(), "fb_kept", 0},
+                      // Not the text this game writes, but the value itself.
+                      DamagedRecord{"storedAsAnObject", kRecord},
+                      DamagedRecord{"storedAsAnObjectWithANegativeBalance", withBalance("-1"), "fb_kept", 0},
+                      DamagedRecord{"storedNestedFarTooDeep", nested(100000), "", 0, 0},
+                      DamagedRecord{"aMemberNestedFarTooDeep",
+                                    json(kRecord.substr(0, kRecord.size() - 1) + ",\"OLD\":" + nested(100000) + "}")
+                                        .dump()}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(HostileStore, ANestedOutboxNeitherStopsTheGameNorIsLost) {

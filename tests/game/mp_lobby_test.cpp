@@ -112,6 +112,40 @@ TEST_F(Lobby, LogsInAndShowsEachTableWithItsFeePrizeOversAndStatus) {
     EXPECT_EQ(MPMatchData::key.TOTAL_MATCH, 0u);
 }
 
+// The table cards for looking at: set PV_SHOT_DIR to get them.
+TEST_F(Lobby, Screenshots) {
+    const char* dir = std::getenv("PV_SHOT_DIR");
+    if (!dir) GTEST_SKIP() << "PV_SHOT_DIR not set";
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(listed());
+    frames(30);
+    app->screenshot(std::string(dir) + "/lobby_960x540.png");
+}
+
+TEST_F(Lobby, EachCardHoldsItsTextsInsideItsFrame) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(listed());
+    for (Node* t : lobby->tiles()) {
+        auto* b = dynamic_cast<Button*>(t);
+        ASSERT_NE(b, nullptr);
+        Node* skin = b->defaultSkin();
+        const Rect card = skin->getChildByName("box")->bounds();
+        for (const char* line : {"title", "entry", "prize", "overs", "players", "status"}) {
+            auto* text = dynamic_cast<TextField*>(skin->getChildByName(line));
+            ASSERT_NE(text, nullptr) << line;
+            const Rect r = text->bounds();
+            EXPECT_GE(r.x, card.x + 6) << t->name << " " << line;
+            EXPECT_LE(r.right(), card.right() - 6) << t->name << " " << line;
+            EXPECT_GE(r.y, card.y + 4) << t->name << " " << line;
+            EXPECT_LE(r.bottom(), card.bottom() - 4) << t->name << " " << line;
+            // The game's own faces, never a system one.
+            EXPECT_TRUE(text->format().font == StaticKeyEngine::FlorencesansBlack ||
+                        text->format().font == StaticKeyEngine::Bluefish)
+                << line << ": " << text->format().font;
+        }
+    }
+}
+
 TEST_F(Lobby, ALaterListKeepsTheFirstFeePrizeAndRoom) {
     pv::test::TempDir dir;
     const std::string db = (dir.path() / "mp.sqlite").string();

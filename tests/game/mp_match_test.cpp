@@ -16,7 +16,10 @@
 #include "game/MenuScreen.hpp"
 #include "game/basescreen/BaseEndScreen.hpp"
 #include "game/basescreen/ScoreReports.hpp"
+#include "game/StarHud.hpp"
+#include "game/custom/Controls.hpp"
 #include "game/multiplayer/GameScreen.hpp"
+#include "game/pitch/PitchGeometry.hpp"
 #include "game/multiplayer/MPMainScreen.hpp"
 #include "game/multiplayer/Multiplayer.hpp"
 #include "game/multiplayer/data/MPMatchData.hpp"
@@ -24,6 +27,7 @@
 #include "game/services/GGames.hpp"
 #include "game/services/social/LocalSocialNetwork.hpp"
 #include "game/util/CommonMethods.hpp"
+#include "game/util/TopAlert.hpp"
 #include "platform/net/HttpClient.hpp"
 #include "platform/ui/Dialogs.hpp"
 
@@ -141,6 +145,14 @@ TEST_F(MPScreen, APanelOfNineBallsShowsTheTableAndNineTilesAndCountsTheOversDown
     EXPECT_EQ(panel("record"), "Match Played:5\n<font color='#30CC01'>W:3</font> <font color='#E72E06'>L:1</font> "
                                "<font color='#FFCC00'>T:1</font>");
     EXPECT_TRUE(StaticKeyEngine::key.isMultiPlayerJoinScreen);
+    // The panel 335 high, the record at size 22 and whole inside it.
+    Node* box = screen->joinPanel()->getChildByName("curveBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_NEAR(box->height(), 335, 0.5);
+    EXPECT_DOUBLE_EQ(screen->panelText("record")->format().size, 22);
+    EXPECT_DOUBLE_EQ(screen->panelText("record")->renderedFontSize(), 22);
+    for (const char* n : {"mpExitBtn", "mpJoinBtn"})
+        EXPECT_LE(screen->panelButton(n)->bounds().bottom(), box->bounds().bottom()) << n;
     server(msg("TableUpdateAction", {{"status", "WAITING"}}));
     EXPECT_EQ(panel("status"), "Status: WAITING");
     server(msg("TableUpdateAction", {{"status", "ODD"}}));
@@ -230,7 +242,7 @@ TEST_F(MPScreen, EachMessageCountsOnlyInItsPhaseAndBadBallsChangeNothing) {
     EXPECT_TRUE(screen->endScreen()->visible());
     EXPECT_EQ(tile(screen->oppBoard(), 3), "0");
     EXPECT_EQ(screen->oppBoard().score->text(), "6/0(0.3)");
-    EXPECT_DOUBLE_EQ(screen->myBoard().root->scaleX(), 0.8);
+    EXPECT_LE(screen->myBoard().root->scaleX(), 0.8);  // smaller where the result card's column is short
     EXPECT_FALSE(StaticKeyEngine::key.isMultiPlayerRunning);
     EXPECT_EQ(UserData::key.TOTAL_MATCH, 1);
     EXPECT_EQ(UserData::key.TOTAL_MATCHWON, 1);
@@ -249,7 +261,7 @@ class MPVerdict : public MPScreen, public ::testing::WithParamInterface<VerdictC
 
 TEST_P(MPVerdict, TheServersWinnerGivesTheMessageAndTheStars) {
     const VerdictCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(open(tableInit(1), 50));
+    ASSERT_NO_FATAL_FAILURE(open(tableInit(1, 10, 30), 50));
     ASSERT_NO_FATAL_FAILURE(startMatch());
     EXPECT_EQ(UserData::key.AVAILABLE_STARS, 40u);
     ASSERT_TRUE(playBall(Outcome::Dot));
@@ -274,6 +286,82 @@ INSTANTIATE_TEST_SUITE_P(
                       VerdictCase{"LossByRuns", 3, 0, 7, 1, {kOpp}, "Opponent win by 4 runs", 0},
                       VerdictCase{"LossByWicketsOnEqualRuns", 5, 2, 5, 1, {kOpp}, "Opponent win by 1 wickets", 0}),
     [](const ::testing::TestParamInfo<VerdictCase>& i) { return std::string(i.param.name); });
+
+// Verdicts whose `winner` is no list of one or two ids.
+struct BadWinnerCase {
+    const char* name;
+    json winner;
+};
+
+class MPUnusableVerdict : public MPScreen, public ::testing::WithParamInterface<BadWinnerCase> {
+protected:
+    json endWith(const json& winner) {
+        return msg("GameEndAction", {{"playersScore", {{kMe, {{"1", 1}}}, {kOpp, {{"1", 0}}}}},
+                                     {"playersTotalScore", {{kMe, 1}, {kOpp, 0}}},
+                                     {"playersWicket", {{kMe, 0}, {kOpp, 0}}},
+                                     {"playersStar", {{kMe, 108}, {kOpp, 40}}},
+                                     {"winner", winner},
+                                     {"winnerChip", 18}});
+    }
+};
+
+TEST_P(MPUnusableVerdict, BeforeTheInningsEndsCountsAsNoneAndALaterGoodOneIsTaken) {
+    ASSERT_NO_FATAL_FAILURE(open(tableInit(1)));
+    ASSERT_NO_FATAL_FAILURE(startMatch());
+    server(endWith(GetParam().winner));
+    server(endWith({kMe}));  // the good one, also early
+    EXPECT_EQ(screen->phase(), Phase::Batting);
+    ASSERT_TRUE(playBall(Outcome::One));
+    ASSERT_TRUE(until([&] { return screen->phase() == Phase::Result; }, 5));
+    EXPECT_EQ(screen->resultMessage(), "You win by 1 runs");
+    EXPECT_EQ(UserData::key.AVAILABLE_STARS, 108u);
+}
+
+TEST_P(MPUnusableVerdict, AloneItLeavesTheWaitRunningToItsEnd) {
+    ASSERT_NO_FATAL_FAILURE(open(tableInit(1)));
+    ASSERT_NO_FATAL_FAILURE(startMatch());
+    server(endWith(GetParam().winner));
+    ASSERT_TRUE(playBall(Outcome::One));
+    ASSERT_TRUE(until([&] { return screen->phase() == Phase::Waiting; }, 5));
+    EXPECT_EQ(panel("hint"), "Waiting for result...");
+    server(endWith(GetParam().winner));  // nor does it count while waiting
+    EXPECT_EQ(screen->phase(), Phase::Waiting);
+    DialogLayer* dialogs = CommonMethods::fun.dialogs();
+    ASSERT_TRUE(until([&] { return dialogs->isOpen(); }, GameScreen::kVerdictWait + 1));
+    EXPECT_EQ(dialogs->currentTitle(), "Internet Error");
+    EXPECT_EQ(UserData::key.AVAILABLE_STARS, 90u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Winners, MPUnusableVerdict,
+    ::testing::Values(BadWinnerCase{"AText", kMe}, BadWinnerCase{"AnObject", {{"id", kMe}}},
+                      BadWinnerCase{"Nothing", nullptr}, BadWinnerCase{"AnEmptyList", json::array()},
+                      BadWinnerCase{"ANumber", json::array({1})}, BadWinnerCase{"AnEmptyId", json::array({""})},
+                      BadWinnerCase{"ThreeIds", json::array({kMe, kOpp, "fb_third"})}),
+    [](const ::testing::TestParamInfo<BadWinnerCase>& i) { return std::string(i.param.name); });
+
+TEST_F(MPScreen, NoTopAlertFromTheJoinPanelToTheResult) {
+    ASSERT_NO_FATAL_FAILURE(open(tableInit(1)));
+    ASSERT_NE(TopAlert::mc, nullptr);
+    auto opens = [&] {
+        TopAlert::mc->openAlert("fb_other", "Other");
+        const bool shown = TopAlert::mc->visible();
+        TopAlert::mc->closeAlert();
+        return shown;
+    };
+    EXPECT_FALSE(opens()) << "join panel";
+    ASSERT_NO_FATAL_FAILURE(startMatch());
+    EXPECT_FALSE(opens()) << "countdown";
+    ASSERT_TRUE(playBall(Outcome::Dot));
+    ASSERT_TRUE(until([&] { return screen->phase() == Phase::Waiting; }, 5));
+    EXPECT_FALSE(opens()) << "waiting";
+    server(msg("GameEndAction", {{"winner", {kOpp}}, {"winnerChip", 0}}));
+    ASSERT_EQ(screen->phase(), Phase::Result);
+    EXPECT_FALSE(opens()) << "result";
+    root()->communicatorEvent("menu_page");
+    frames(1);
+    EXPECT_TRUE(opens()) << "menu";
+}
 
 TEST_F(MPScreen, NoVerdictInTimeOrALostConnectionLeadsThroughTheDialogToTheMenu) {
     ASSERT_NO_FATAL_FAILURE(open(tableInit(1)));
@@ -359,6 +447,83 @@ TEST_F(MPScreen, AResumedMatchGoesOnWithTheNextBallOfTheSameArraysAndNoFee) {
     EXPECT_EQ(scores[0]["score"], 2);
     EXPECT_EQ(screen->myBoard().score->text(), "7/1(0.4)");
 }
+
+// Nothing the player needs lies under a board or "Vs", on the pitch or on the
+// result screen, at each size the game is played at.
+class MPBoardsPlacement : public MPScreen, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    static Rect global(const Node& n) { return n.boundsIn(nullptr); }
+    std::vector<std::pair<std::string, Rect>> boards() {
+        return {{"mySBoard", global(*screen->myBoard().root)}, {"oppSBoard", global(*screen->oppBoard().root)},
+                {"Vs", global(*screen->vsText())}};
+    }
+    void expectClear(const std::vector<std::pair<std::string, Rect>>& needed) {
+        const auto b = boards();
+        for (size_t i = 0; i < b.size(); ++i) {
+            for (size_t j = i + 1; j < b.size(); ++j)
+                EXPECT_FALSE(pitch::boxesMeet(b[i].second, b[j].second)) << b[i].first << " and " << b[j].first;
+            for (const auto& [name, r] : needed) EXPECT_FALSE(pitch::boxesMeet(b[i].second, r)) << b[i].first << " covers " << name;
+            // On the stage, whole.
+            const Rect stage = global(*root());
+            EXPECT_GE(b[i].second.x, stage.x - 0.5) << b[i].first;
+            EXPECT_LE(b[i].second.right(), stage.right() + 0.5) << b[i].first;
+            EXPECT_GE(b[i].second.y, -0.5) << b[i].first;
+        }
+    }
+};
+
+TEST_P(MPBoardsPlacement, CoverNeitherTheFielderNorTheSignsNorAnyButton) {
+    const auto [w, h] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(open(tableInit(1, 10, 18), 100, w, h));
+    ASSERT_NO_FATAL_FAILURE(startMatch({{"ballsArray", {1}}, {"catcherArray", {100}}}));
+    auto& p = screen->core();
+    ASSERT_TRUE(until([&] { return p.deliveryInPlay() && p.ball().visible(); }));
+    std::vector<std::pair<std::string, Rect>> pitchParts;
+    // The fielder's column, from the top of the stage down: he may stand at any height.
+    const Rect f = global(*screen->fielderNode());
+    pitchParts.push_back({"the fielder's column", {f.x, -1000, f.width, 3000}});
+    for (int zone = 0; zone < 5; ++zone) pitchParts.push_back({"run sign " + std::to_string(zone), global(*screen->sign(zone))});
+    pitchParts.push_back({"the need board's runs", global(*screen->needTextField(0))});
+    pitchParts.push_back({"the need board's overs", global(*screen->needTextField(1))});
+    pitchParts.push_back({"the countdown", global(*screen->countdownClip())});
+    for (Node* toggle : {static_cast<Node*>(screen->pauseButton()), static_cast<Node*>(screen->muteButton())})
+        if (toggle && toggle->visible()) pitchParts.push_back({toggle->name, global(*toggle)});
+    EXPECT_TRUE(screen->myBoard().root->visible());
+    expectClear(pitchParts);
+
+    forceOutcome(p, Outcome::One);
+    ASSERT_TRUE(until([&] { return screen->phase() == Phase::Waiting; }, 5));
+    server(msg("GameEndAction", {{"playersScore", {{kMe, {{"1", 1}}}, {kOpp, {{"1", 0}}}}},
+                                 {"playersTotalScore", {{kMe, 1}, {kOpp, 0}}},
+                                 {"playersWicket", {{kMe, 0}, {kOpp, 0}}},
+                                 {"playersStar", {{kMe, 108}, {kOpp, 40}}},
+                                 {"winner", {kMe}},
+                                 {"winnerChip", 18}}));
+    ASSERT_EQ(screen->phase(), Phase::Result);
+    frames(90);
+    BaseEndScreen* end = screen->endScreen();
+    std::vector<std::pair<std::string, Rect>> resultParts;
+    for (const char* name : {"shareBtn", "menuBtn", "nextBtn", "facebookBtn", "twitterBtn", "rateAppBtn", "fbLikeBtn"})
+        if (CustomButton* b = end->button(name); b && b->visible()) resultParts.push_back({name, global(*b)});
+    ASSERT_GE(resultParts.size(), 6u);
+    for (const char* name : {"bg", "msgBox"})
+        if (Node* n = end->getChildByName(name); n && n->visible()) resultParts.push_back({name, global(*n)});
+    if (StarHud* hud = root()->starHud(); hud && hud->visible()) {
+        resultParts.push_back({"the star counter's star", global(*hud->starLabel())});
+        resultParts.push_back({"the star count", global(*hud->countText())});
+    }
+    for (const auto& [name, r] : boards()) EXPECT_TRUE(r.width > 0 && r.height > 0) << name;
+    EXPECT_TRUE(screen->vsText()->visible());
+    EXPECT_LE(screen->myBoard().root->scaleX(), 0.8);
+    EXPECT_GE(screen->myBoard().root->scaleX(), 0.5);
+    // The player's board above the opponent's.
+    EXPECT_LT(global(*screen->myBoard().root).y, global(*screen->oppBoard().root).y);
+    expectClear(resultParts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MPBoardsPlacement,
+                         ::testing::Values(std::pair{960, 540}, std::pair{1280, 960}, std::pair{2340, 1080}),
+                         [](const auto& i) { return std::to_string(i.param.first) + "x" + std::to_string(i.param.second); });
 
 // Pictures of the join panel, a match under way and the verdict for looking
 // at: set PV_SHOT_DIR to get them.

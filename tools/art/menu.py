@@ -247,13 +247,13 @@ def build():
     wheel_icon(s, 21, 22, 14)
     write("spin_label", s)
 
-    # two-player table tile: 130 x 180 (x 150 apart at scale 1.1 in a 220-high list). Light
-    # rim and header so a yellow tint (waiting) reads as a highlight; dark body for white text.
+    # two-player table tile: 130 x 180 (x 150 apart at scale 1.1 in a 220-high list), in the
+    # result card's skin: a light gold rim and a gold title band (dark title) that a yellow
+    # tint (waiting) turns brighter, over a navy body for the white lines.
     s = Svg(130, 180)
-    s.rrect(1.5, 1.5, 127, 177, 16, fill="#f2f4f8", stroke=INK, stroke_width=3)
-    s.rrect(7, 40, 116, 133, 11, fill=s.lin([(0, "#5a6474"), (1, "#2c323d")]))
-    s.rrect(7, 7, 116, 28, 10, fill=s.lin([(0, WHITE), (1, "#c9d0da")]))
-    s.circle(65, 21, 9, fill="#8d98a8")
+    s.rrect(1.5, 1.5, 127, 177, 16, fill=s.lin([(0, GOLD_LIGHT), (1, GOLD)]), stroke=INK, stroke_width=3)
+    s.rrect(7, 40, 116, 133, 11, fill=s.lin([(0, NAVY_MID), (1, NAVY)]), stroke=INK, stroke_width=1.5)
+    s.rrect(7, 7, 116, 28, 10, fill=s.lin([(0, GOLD), (1, GOLD_DARK)]), stroke=INK, stroke_width=1.5)
     write("mp_box", s)
 
     # highlight behind the chosen team tile (110 wide tiles hold 90 px logos)

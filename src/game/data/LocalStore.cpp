@@ -15,7 +15,8 @@ namespace pv::game {
 namespace {
 
 // A key holds a value when it holds a non-empty text; anything else stored
-// under a data key (a number, an object) counts as nothing.
+// under a data key (a number, an object) is no record to read, and is kept
+// aside (`unreadableValue`).
 std::optional<std::string> storedText(const KeyValueStore& store, const std::string& key) {
     const auto value = store.get(key);
     if (!value || !value->is_string()) return std::nullopt;
@@ -52,23 +53,36 @@ void LocalStore::readRecord(const std::string& text) {
 }
 
 std::optional<std::string> LocalStore::unreadableValue(const std::string& key) {
-    if (store_->get(key) || store_->lastError().empty()) return std::nullopt;
+    const auto value = store_->get(key);
+    const bool unreadable = !value && !store_->lastError().empty();
+    // This game stores its records as text; an object, a list or a number
+    // there was written by another hand, and is no less the player's.
+    const bool notText = value && !value->is_string();
+    if (!unreadable && !notText) return std::nullopt;
     const auto raw = store_->getText(key);
     if (!raw || raw->empty()) return std::nullopt;
     // Kept byte for byte before anything is written under the key again.
     const bool kept = store_->setText(asideKey(key), *raw);
     if (key == "userData") {
-        // A text with a byte that is not UTF-8, or cut short, still gives what it holds.
-        const std::string text = validUtf8(*raw);
-        for (const std::string& attempt : {text, text + "\"", text.substr(0, text.size() - 1) + "\""}) {
-            const auto repaired = nlohmann::json::parse(attempt, nullptr, false);
-            if (!repaired.is_string()) continue;
-            UserData::key.setDynamicData(repaired.get<std::string>());
-            break;
+        if (notText) {
+            // A record written as an object rather than as its text still gives what it holds.
+            if (value->is_object()) UserData::key.setDynamicData(*raw);
+        } else {
+            // A text with a byte that is not UTF-8, or cut short, still gives what it holds.
+            const std::string text = validUtf8(*raw);
+            for (const std::string& attempt : {text, text + "\"", text.substr(0, text.size() - 1) + "\""}) {
+                const auto repaired = nlohmann::json::parse(attempt, nullptr, false);
+                if (!repaired.is_string()) continue;
+                UserData::key.setDynamicData(repaired.get<std::string>());
+                break;
+            }
         }
         tell(RecordUnreadable);
         if (kept) store_->set(key, UserData::key.getDynamicData());
     }
+    // A value that is no text was never a record of this game: kept, but it
+    // does not stand for one (a returning player's old store still counts).
+    if (notText) return std::nullopt;
     return *raw;
 }
 

@@ -78,9 +78,10 @@ private:
     enum Notice : unsigned { RecordUnreadable = 1, CannotSave = 2 };
     bool legacyHoldsRecord() const;
     void readRecord(const std::string& text);
-    // A data key whose stored value does not read at all: kept aside as it is
-    // (and, for the player record, what it holds is read); nullopt when the key
-    // holds nothing of the kind.
+    // A data key whose stored value does not read at all, or is no text: kept aside as it is
+    // (and, for the player record, what it holds is read); its text when it
+    // stands for a record of this game, nullopt when the key holds nothing of
+    // the kind or a value that is no text.
     std::optional<std::string> unreadableValue(const std::string& key);
     void tell(Notice notice);
 

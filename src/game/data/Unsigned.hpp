@@ -27,4 +27,24 @@ inline std::optional<uint32_t> jsonToUnsigned(const nlohmann::json& value) {
     return std::nullopt;
 }
 
+// A stored number read back into an unsigned field: the fraction is cut, but
+// a value the field cannot hold (below 0, 2^32 and up) is not wrapped into a
+// plausible one; nullopt then. 12.7 -> 12, -0.5 -> 0, -1 -> nullopt.
+inline std::optional<uint32_t> storedUnsigned(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        const uint64_t v = value.get<uint64_t>();
+        return v <= UINT32_MAX ? std::optional<uint32_t>(static_cast<uint32_t>(v)) : std::nullopt;
+    }
+    if (value.is_number_integer()) {
+        const int64_t v = value.get<int64_t>();
+        return v >= 0 && v <= int64_t{UINT32_MAX} ? std::optional<uint32_t>(static_cast<uint32_t>(v)) : std::nullopt;
+    }
+    if (value.is_number_float()) {
+        const double v = std::trunc(value.get<double>());
+        return std::isfinite(v) && v >= 0 && v <= 4294967295.0 ? std::optional<uint32_t>(static_cast<uint32_t>(v))
+                                                               : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace pv::game

@@ -1,6 +1,9 @@
 #include "game/data/UserData.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <type_traits>
 #include <string_view>
 #include <variant>
 
@@ -120,6 +123,27 @@ size_t valueEnd(std::string_view t, size_t i) {
     return std::string_view::npos;
 }
 
+// How deep arrays and objects nest in a JSON text, strings skipped; read
+// without parsing, so any depth costs no stack.
+size_t nestingDepth(std::string_view t) {
+    size_t depth = 0, deepest = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '"') {
+            i = stringEnd(t, i);
+            if (i == std::string_view::npos) break;
+            --i;
+        } else if (t[i] == '{' || t[i] == '[') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((t[i] == '}' || t[i] == ']') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// The record nests two deep (the trophies); far deeper is not a record of this game.
+constexpr size_t kMaxRecordDepth = 32;
+
 // The members of a top-level object that each read on their own, for a text
 // that does not parse whole (cut short, one number out of range, a bad byte in
 // one text). A text with bytes that are not UTF-8 keeps the rest of that text.
@@ -144,6 +168,10 @@ nlohmann::json salvageMembers(std::string_view t) {
         const size_t end = valueEnd(t, i);
         if (end == std::string_view::npos) return out;
         const std::string_view text = t.substr(i, end - i);
+        if (nestingDepth(text) >= kMaxRecordDepth) {
+            i = end;  // a value nested this deep is skipped unread
+            continue;
+        }
         auto value = nlohmann::json::parse(text, nullptr, false);
         if (value.is_discarded() && text.front() == '"') value = nlohmann::json::parse(validUtf8(text), nullptr, false);
         if (name.is_string() && !value.is_discarded()) out[name.get<std::string>()] = std::move(value);
@@ -154,19 +182,32 @@ nlohmann::json salvageMembers(std::string_view t) {
 }  // namespace
 
 bool UserData::setDynamicData(const std::string& dataStr) {
-    auto parsed = nlohmann::json::parse(dataStr, nullptr, false);
-    const bool sound = !parsed.is_discarded() && parsed.is_object();
+    const bool tooDeep = nestingDepth(dataStr) > kMaxRecordDepth;
+    auto parsed = tooDeep ? nlohmann::json(nlohmann::json::value_t::discarded) : nlohmann::json::parse(dataStr, nullptr, false);
+    bool sound = !parsed.is_discarded() && parsed.is_object();
     if (!sound) parsed = salvageMembers(dataStr);
+    // A number the field cannot hold was not written by this game: the field
+    // takes its first-run value and the record counts as damaged.
+    auto outOfRange = [&](auto UserData::*m) {
+        this->*m = std::remove_reference_t<decltype(UserData{}.*m)>{};
+        sound = false;
+    };
     for (const auto& field : kFields) {
         const auto it = parsed.find(field.name);
         if (it == parsed.end()) continue;
         const nlohmann::json& value = *it;
         std::visit(Overloaded{
                        [&](uint32_t UserData::*m) {
-                           if (auto u = jsonToUnsigned(value)) this->*m = *u;
+                           if (!value.is_number()) return;
+                           if (auto u = storedUnsigned(value)) this->*m = *u;
+                           else outOfRange(m);
                        },
                        [&](double UserData::*m) {
-                           if (value.is_number()) this->*m = value.get<double>();
+                           if (!value.is_number()) return;
+                           const double v = value.get<double>();
+                           // Totals, average and strike rate count up from 0; only the high score has a sign.
+                           if (std::isfinite(v) && (v >= 0 || m == &UserData::HIGH_SCORE)) this->*m = v;
+                           else outOfRange(m);
                        },
                        [&](std::string UserData::*m) {
                            if (value.is_string()) this->*m = value.get<std::string>();

@@ -42,7 +42,9 @@ public:
     // names keep their values. False when the text is not one sound JSON object
     // (cut short, a number out of range, bytes that are not UTF-8, trailing
     // text): the members that can still be read on their own are taken all the
-    // same, and the rest keep their values.
+    // same, and the rest keep their values. A number its field cannot hold (a
+    // balance below 0 or of 2^32 and more, a negative total) gives that field
+    // its first-run value, and the result is false too.
     bool setDynamicData(const std::string& dataStr);
 
     // Tests share one process; each starts from the values of a fresh run.

@@ -12,6 +12,7 @@
 #include "game/data/UserData.hpp"
 #include "game/multiplayer/Multiplayer.hpp"
 #include "game/multiplayer/data/MPMatchData.hpp"
+#include "game/pitch/PitchGeometry.hpp"
 #include "game/services/GAtrack.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "game/util/PitchNodes.hpp"
@@ -30,12 +31,14 @@ constexpr uint32_t kYellow = 0xFFCC00;
 constexpr const char* kTilePrefix = "gamescreen/mpScoreBoard/";
 
 // The join panel, in its own units.
-constexpr double kPanelW = 530, kPanelH = 360;
+constexpr double kPanelW = 530, kPanelH = 335, kPanelButtonsY = 284;
 // The board picture (340 x 110): picture slot, name, stars and score bands, tiles.
 constexpr Rect kPictureSlot{8, 8, 94, 94};
 constexpr Rect kNameBand{108, 9, 112, 26}, kStarBand{134, 41, 86, 26}, kScoreBand{108, 73, 112, 28};
 constexpr double kTileX = 230, kTileY = 16, kTileSize = 26;
 constexpr double kBoardW = 340, kBoardH = 110, kResultScale = 0.8;
+// Between the boards, where "Vs" stands, and from the edges, at scale 1.
+constexpr double kVsGap = 70, kEdgeGap = 8, kVsW = 60;
 // The star counter stands at the top on the result screen: the boards stay below it.
 constexpr double kCounterBottom = 46;
 // The two-player need board (260 x 56): runs/wickets left, overs left right.
@@ -130,7 +133,7 @@ void GameScreen::build() {
     }
     // A scoring shot's callout plays near the middle, away from the boards.
     _scoreBoardAni->setPosition(pitchStageLeft() + pitchStageWidth() / 2 - 60, pitchStageHeight() / 2 - 90);
-    _teamVsTxt->setSize(90, 40);
+    _teamVsTxt->setSize(kVsW, 40);
     _teamVsTxt->setFontSize(30);
     _teamVsTxt->setTextColor(0xFFFFFF);
     _teamVsTxt->setVisible(false);
@@ -189,14 +192,14 @@ void GameScreen::buildPanel() {
     banner->setPosition((kPanelW - banner->width()) / 2, 12);
     const std::string F = StaticKeyEngine::FlorencesansBlack;
     // Under the "1 VS 1" header: the table's name, the record, then the table's terms.
-    titleTxt_ = label(*panel_, {15, 88, 500, 32}, F, 26, 0xFFFFFF, "title");
-    recordTxt_ = label(*panel_, {15, 120, 500, 50}, F, 20, 0xFFFFFF, "record");
+    titleTxt_ = label(*panel_, {15, 88, 500, 30}, F, 26, 0xFFFFFF, "title");
+    recordTxt_ = label(*panel_, {15, 118, 500, 54}, F, 22, 0xFFFFFF, "record");
     recordTxt_->setIsHtml(true);
-    entryTxt_ = label(*panel_, {40, 176, 225, 30}, F, 22, 0xFFFFFF, "entry", HAlign::Left);
-    prizeTxt_ = label(*panel_, {275, 176, 225, 30}, F, 22, 0xFFFFFF, "prize", HAlign::Left);
-    oversTxt_ = label(*panel_, {40, 208, 225, 30}, F, 22, 0xFFFFFF, "overs", HAlign::Left);
-    playersTxt_ = label(*panel_, {275, 208, 225, 30}, F, 22, 0xFFFFFF, "players", HAlign::Left);
-    statusTxt_ = label(*panel_, {40, 240, 460, 30}, F, 22, 0xFFFFFF, "status", HAlign::Left);
+    entryTxt_ = label(*panel_, {40, 173, 225, 28}, F, 22, 0xFFFFFF, "entry", HAlign::Left);
+    prizeTxt_ = label(*panel_, {275, 173, 225, 28}, F, 22, 0xFFFFFF, "prize", HAlign::Left);
+    oversTxt_ = label(*panel_, {40, 201, 225, 28}, F, 22, 0xFFFFFF, "overs", HAlign::Left);
+    playersTxt_ = label(*panel_, {275, 201, 225, 28}, F, 22, 0xFFFFFF, "players", HAlign::Left);
+    statusTxt_ = label(*panel_, {40, 229, 460, 28}, F, 22, 0xFFFFFF, "status", HAlign::Left);
     auto button = [&](const char* text, const char* name, double x) -> CustomButton* {
         auto t = artTexture("btn");
         if (!t) return nullptr;
@@ -204,7 +207,7 @@ void GameScreen::buildPanel() {
         b->name = name;
         b->setWidth(120);
         b->setLabel(std::make_unique<TextField>(120, 40, text, StaticKeyEngine::VeraBMF, 20, 0xFFFFFF));
-        b->setPosition(x, 304);
+        b->setPosition(x, kPanelButtonsY);
         return b;
     };
     exitBtn_ = button("EXIT", "mpExitBtn", 95);
@@ -212,36 +215,80 @@ void GameScreen::buildPanel() {
     leaveBtn_ = button("LEAVE", "mpLeaveBtn", kPanelW - 95 - 120);
     panel_->setVisible(false);
     // The hint also stands alone over the dark layer while the result is awaited.
-    hintTxt_ = label(*this, {panel_->x() + 15, panel_->y() + 272, 500, 28}, F, 18, kYellow, "hint");
+    hintTxt_ = label(*this, {panel_->x() + 15, panel_->y() + 258, 500, 24}, F, 18, kYellow, "hint");
     hintTxt_->setVisible(false);
 }
 
 void GameScreen::placeBoards(bool result) {
-    const double left = pitchStageLeft(), width = pitchStageWidth();
-    for (Board* b : {&_mySBoard, &_oppSBoard}) b->root->setScale(result ? kResultScale : 1);
-    if (!result) {
-        // Top corners, "Vs" between them.
-        _mySBoard.root->setPosition(left + 10, 8);
-        _oppSBoard.root->setPosition(left + width - 10 - kBoardW, 8);
-        _teamVsTxt->setPosition(left + width / 2 - 45, 8 + kBoardH / 2 - 20);
-        return;
+    if (result) placeBoardsOnResult();
+    else placeBoardsOnPitch();
+}
+
+// Side by side from the top left, "Vs" between them, all left of the column
+// the player watches on the right (the fielder at every height and the run
+// signs); they shrink on a narrow stage rather than reach into it.
+void GameScreen::placeBoardsOnPitch() {
+    const double left = pitchStageLeft() + kEdgeGap;
+    double column = pitchStageLeft() + pitchStageWidth();
+    auto clearOf = [&](Node* n) {
+        if (n) column = std::min(column, globalToLocal(n->localToGlobal({n->localBounds().x, 0})).x);
+    };
+    // The fielder keeps one column at every height; before the first ball he
+    // has not taken it yet, so it is worked out from where he will stand.
+    if (Node* f = fielderNode(); f && f->parent()) {
+        const pitch::Fielder& fielder = core().fielder();
+        const double scale = std::max(core().config().fielderScale, core().config().fielderPulseScale);
+        const Vec2 centre = fielder.pointFor(scale, 0);
+        const Vec2 edge{centre.x - fielder.frameRect().width * scale / 2, 0};
+        column = std::min(column, globalToLocal(f->parent()->localToGlobal(edge)).x);
     }
-    // The right half, the player's above the opponent's, beside the result card.
-    const double w = kBoardW * kResultScale, h = kBoardH * kResultScale;
-    double x = left + width - 10 - w, y = pitchStageHeight() / 2 - h - 30;
-    // In the result card's right column, over its row of round buttons and
-    // clear of them: centred on the column, ending just above the row.
-    CustomButton* next = endScreen() ? endScreen()->button("nextBtn") : nullptr;
-    CustomButton* like = endScreen() ? endScreen()->button("fbLikeBtn") : nullptr;
-    if (next && like) {
-        const Vec2 mid = globalToLocal(endScreen()->localToGlobal({next->x(), like->y()}));
-        const double rowTop = mid.y - like->height() / 2;
-        x = std::min(mid.x - w / 2, left + width - 4 - w);
-        y = std::max(kCounterBottom, rowTop - 2 - (2 * h + 40));
+    for (int zone : {pitch::zone::six, pitch::zone::four, pitch::zone::three, pitch::zone::two, pitch::zone::one})
+        clearOf(sign(zone));
+    const double room = column - kEdgeGap - left;
+    const double s = std::clamp(room / (2 * kBoardW + kVsGap), 0.5, 1.0);
+    for (Board* b : {&_mySBoard, &_oppSBoard}) b->root->setScale(s);
+    _mySBoard.root->setPosition(left, kEdgeGap);
+    _oppSBoard.root->setPosition(left + (kBoardW + kVsGap) * s, kEdgeGap);
+    _teamVsTxt->setScale(s);
+    _teamVsTxt->setPosition(left + (kBoardW + kVsGap / 2 - kVsW / 2) * s, kEdgeGap + (kBoardH / 2 - 20) * s);
+}
+
+// In the result card's right column, which the top-player panel leaves empty
+// after a two-player match: the player's board above the opponent's, "Vs"
+// between, below the star counter and above the row of round buttons, at
+// 0.8 where the column is tall enough and smaller where it is not.
+void GameScreen::placeBoardsOnResult() {
+    double x0 = pitchStageLeft() + pitchStageWidth() / 2, x1 = pitchStageLeft() + pitchStageWidth() - kEdgeGap;
+    double y0 = kCounterBottom, y1 = pitchStageHeight() / 2;
+    auto box = [&](const Node* n) {
+        const Rect r = n->localBounds();
+        const Vec2 a = globalToLocal(n->localToGlobal({r.x, r.y}));
+        const Vec2 b = globalToLocal(n->localToGlobal({r.right(), r.bottom()}));
+        return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    };
+    // The star counter, which the result screen brings up at the top.
+    const Node* top = this;
+    while (top->parent()) top = top->parent();
+    for (const auto& c : top->children())
+        for (const Node* n : {c.get(), c->getChildByName("StarHud")})
+            if (n && n->name == "StarHud" && n->visible()) y0 = std::max(y0, box(n).bottom() + kEdgeGap);
+    if (BaseEndScreen* end = endScreen()) {
+        if (const Node* card = end->getChildByName("bg")) x0 = box(card).right() + kEdgeGap;
+        for (const char* name : {"fbLikeBtn", "rateAppBtn", "twitterBtn", "facebookBtn"})
+            if (CustomButton* b = end->button(name); b && b->visible()) y1 = std::min(y1, box(b).y - kEdgeGap);
     }
+    const double s = std::clamp(std::min({kResultScale, (x1 - x0) / kBoardW, (y1 - y0) / (2 * kBoardH + kVsGap)}),
+                                0.4, kResultScale);
+    const double w = kBoardW * s, h = kBoardH * s, gap = kVsGap * s;
+    const double x = x0 + std::max(0.0, (x1 - x0 - w) / 2);
+    const double y = y0 + std::max(0.0, (y1 - y0 - (2 * h + gap)) / 2);
+    for (Board* b : {&_mySBoard, &_oppSBoard}) b->root->setScale(s);
     _mySBoard.root->setPosition(x, y);
-    _teamVsTxt->setPosition(x + w / 2 - 45, y + h);
-    _oppSBoard.root->setPosition(x, y + h + 40);
+    _oppSBoard.root->setPosition(x, y + h + gap);
+    // "Vs" sized to the gap between them.
+    const double vs = std::min(1.0, gap / 40);
+    _teamVsTxt->setScale(vs);
+    _teamVsTxt->setPosition(x + w / 2 - kVsW / 2 * vs, y + h + (gap - 40 * vs) / 2);
 }
 
 void GameScreen::showBoards(bool on) {
@@ -302,6 +349,8 @@ void GameScreen::onShow() {
     auto& k = StaticKeyEngine::key;
     k.isMultiPlayerJoinScreen = true;
     k.isMultiPlayerRunning = false;
+    // An alert opened just before the join screen would lead away from it.
+    if (TopAlert::mc && TopAlert::mc->visible()) TopAlert::mc->closeAlert();
     earlyEnd_.reset();
     waitGroup_.cancelAll();
     _oppFBID.clear();
@@ -396,14 +445,17 @@ void GameScreen::closeGame() { communicatorEvent("menu_page"); }
 
 std::string GameScreen::myId() const { return MPMatchData::key.fbId(); }
 
-void GameScreen::send(const std::string& action, json extra) {
+void GameScreen::send(const std::string& action, const nlohmann::ordered_json& extra) {
     Stage* st = stage();
     const auto id = MPMatchData::key.tableId();
     if (!st || !id) return;
-    extra["action"] = action;
-    extra["fbId"] = myId();
-    extra["tableId"] = *id;
-    st->broadcast(Multiplayer::SOCKET_REQUEST, json(extra.dump()));
+    // The server reads the members in this order: the action, the command's
+    // own values, then the player and the table.
+    nlohmann::ordered_json command{{"action", action}};
+    for (const auto& [k, v] : extra.items()) command[k] = v;
+    command["fbId"] = myId();
+    command["tableId"] = *id;
+    st->broadcast(Multiplayer::SOCKET_REQUEST, json(command.dump()));
 }
 
 void GameScreen::currentBallResult(int val) {
@@ -423,13 +475,14 @@ void GameScreen::showEndScreen(const std::string& result) {
     phase_ = Phase::Waiting;
     _darkBg->setVisible(true);
     setHint("Waiting for result...");
+    // The wait starts now whatever came before; a verdict held from earlier
+    // ends it at once.
+    waitForServer(kVerdictWait);
     if (earlyEnd_) {
         const json msg = std::move(*earlyEnd_);
         earlyEnd_.reset();
         gameEnd(msg);
-        return;
     }
-    waitForServer(kVerdictWait);
 }
 
 void GameScreen::waitForServer(double seconds) {
@@ -474,6 +527,8 @@ void GameScreen::onSocketResponse(const json& msg) {
     } else if (action == "OpponentScoreUpdateAction") {
         if (phase_ == Phase::Starting || phase_ == Phase::Batting || phase_ == Phase::Waiting) opponentBall(msg);
     } else if (action == "GameEndAction") {
+        // A verdict that names no winner is no verdict: the wait goes on.
+        if (!verdictWinners(msg)) return;
         if (phase_ == Phase::Waiting) gameEnd(msg);
         else if (phase_ == Phase::Batting && !earlyEnd_) earlyEnd_ = msg;
     }
@@ -553,15 +608,24 @@ void GameScreen::opponentBall(const json& msg) {
     if (phase_ == Phase::Waiting) waitForServer(kVerdictWait);
 }
 
-void GameScreen::gameEnd(const json& msg) {
+std::optional<std::vector<std::string>> verdictWinners(const json& msg) {
+    // One winner, or the two players of a tie; each a social id.
     const json& winner = member(msg, "winner");
-    const json& scores = member(msg, "playersScore");
-    std::vector<std::string> winners;
-    if (winner.is_array())
-        for (const json& w : winner)
-            if (w.is_string()) winners.push_back(w.get<std::string>());
+    if (!winner.is_array() || winner.empty() || winner.size() > 2) return std::nullopt;
+    std::vector<std::string> ids;
+    for (const json& w : winner) {
+        if (!w.is_string() || w.get_ref<const std::string&>().empty()) return std::nullopt;
+        ids.push_back(w.get<std::string>());
+    }
+    return ids;
+}
+
+void GameScreen::gameEnd(const json& msg) {
+    const auto found = verdictWinners(msg);
     // Without a winner there is no verdict to show: the wait runs out instead.
-    if (winners.empty()) return;
+    if (!found) return;
+    const std::vector<std::string>& winners = *found;
+    const json& scores = member(msg, "playersScore");
     waitGroup_.cancelAll();
     const std::string me = myId();
 
@@ -586,7 +650,10 @@ void GameScreen::gameEnd(const json& msg) {
     for (auto [b, id] : {std::pair{&_mySBoard, me}, std::pair{&_oppSBoard, _oppFBID}})
         if (auto s = wholeNumber(member(stars, id))) setText(b->stars, std::to_string(*s));
 
-    const uint32_t chip = uint32_t(wholeNumber(member(msg, "winnerChip"), 1'000'000).value_or(0));
+    // Never more than the prize the table was joined for.
+    const auto table = MPMatchData::key.table();
+    const int64_t prize = table ? table->winPoints : 0;
+    const uint32_t chip = uint32_t(std::min(wholeNumber(member(msg, "winnerChip"), 1'000'000).value_or(0), prize));
     const int my = _score, opp = _oppScore;
     std::string word;
     if (winners.size() >= 2) {
@@ -606,6 +673,7 @@ void GameScreen::gameEnd(const json& msg) {
     phase_ = Phase::Result;
     BaseGameScreen::showEndScreen(word);
     placeBoards(true);  // beside the card now laid out
+    showBoards(true);
     // Only now: the counter shows the balance without the prize first, and the
     // result screen's stars bring it up to date.
     if (credited) {

@@ -18,6 +18,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -98,11 +99,13 @@ private:
     void buildBoards();
     Board makeBoard(const char* name);
     void placeBoards(bool result);
+    void placeBoardsOnPitch();
+    void placeBoardsOnResult();
     void showBoards(bool on);
     void fillPanel();
     void setHint(const std::string& text);
     void updateTableStatus(const std::string& status);
-    void send(const std::string& action, nlohmann::json extra = nlohmann::json::object());
+    void send(const std::string& action, const nlohmann::ordered_json& extra = nlohmann::ordered_json::object());
     void closeGame();
 
     void onSocketResponse(const nlohmann::json& msg);
@@ -154,5 +157,9 @@ private:
 // A ball code as a tile shows it: "-1", "0" to "4", "6"; anything else is a
 // ball not bowled ("-2").
 std::string tileCode(const nlohmann::json& code);
+
+// The winners a "GameEndAction" names: one social id, or two for a tie;
+// nothing when `winner` is no such list, and then the message is no verdict.
+std::optional<std::vector<std::string>> verdictWinners(const nlohmann::json& msg);
 
 }  // namespace pv::game::multiplayer

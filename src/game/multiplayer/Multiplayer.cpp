@@ -52,6 +52,12 @@ constexpr StatusLook kStatusLooks[] = {{"JOIN", 0xFFFFFF, "OPEN", 0xFFFFFF}, {"W
 
 constexpr double kTileStep = 150;
 constexpr double kTileScale = 1.1;
+// A card (130 x 180): the title band and the first of its lines, kept off the frame.
+constexpr Rect kTitleBand{13, 9, 104, 24}, kLine{15, 46, 100, 22};
+constexpr double kLineStep = 24;
+constexpr uint32_t kInk = 0x0B1226;
+// The try-again button stands under the error text.
+constexpr double kRetryDy = 78;
 
 }  // namespace
 
@@ -106,6 +112,19 @@ void Multiplayer::ensureBuilt() {
     text->setAutoScale(true);
     text->setTouchable(false);
     text->position(MultiAlign::CENTER_MIDDLE, 0, MenuLayout::panelDy);
+    if (auto btn = texture("btn")) {
+        auto* again = overlay->make<CustomButton>(*btn);
+        again->name = "retryBtn";
+        again->setWidth(160);
+        again->setLabel(std::make_unique<TextField>(160, 40, kRetryLabel, StaticKeyEngine::VeraBMF, 20, 0xFFFFFF));
+        again->position(MultiAlign::CENTER_MIDDLE, 0, MenuLayout::panelDy + kRetryDy);
+        again->addEventListener("triggered", [this](Event& e) {
+            e.stopPropagation();
+            retry();
+        });
+        again->setVisible(overlayText_ == kErrorText);
+        retryBtn_ = again;
+    }
     overlay_ = overlay;
     overlayField_ = text;
     overlay_->setVisible(overlayShown_);
@@ -130,6 +149,7 @@ void Multiplayer::connectHub() {
         return;
     }
     setOverlayText(kFetchingText);
+    startListDeadline();
     if (!client_) {
         makeClient();
         connectWithSettings();
@@ -159,6 +179,7 @@ void Multiplayer::closeSocket() {
     }
     _room.reset();
     joinPending_ = false;
+    initFor_.reset();
 }
 
 // ---- the connection ----
@@ -233,6 +254,7 @@ void Multiplayer::onClientEvent(const mp::MPEvent& e) {
             stopKeepAlive();
             hideTiles();
             joinPending_ = false;
+            initFor_.reset();
             if (auto id = MPMatchData::key.tableId())
                 if (Application* app = CommonMethods::fun.app())
                     app->stage().broadcast(SOCKET_RESPONSE, json{{"action", "socket_closed"}, {"tableId", *id}});
@@ -256,6 +278,7 @@ void Multiplayer::onClientEvent(const mp::MPEvent& e) {
             break;
         case T::RoomJoinError:
             joinPending_ = false;
+            initFor_.reset();
             connectionError();
             break;
         case T::ExtensionResponse: onExtensionResponse(e.params); break;
@@ -263,8 +286,35 @@ void Multiplayer::onClientEvent(const mp::MPEvent& e) {
 }
 
 void Multiplayer::connectionError() {
+    listDeadline_.cancelAll();
     setOverlayText(kErrorText);
     showOverlay(true);
+    if (retryBtn_) retryBtn_->setVisible(true);
+}
+
+void Multiplayer::startListDeadline() {
+    listDeadline_.cancelAll();
+    Application* app = CommonMethods::fun.app();
+    if (!app) return;
+    // A server that answers with garbage, or not at all, must not leave the
+    // player on "Fetching Room List" for good.
+    app->timers().delayedCall(kListDeadlineSeconds, [this] {
+        if (!overlayShown_ || overlayText_ != kFetchingText) return;
+        logLine("no table list within " + std::to_string(int(kListDeadlineSeconds)) + " s");
+        connectionError();
+    }, {listDeadline_.token(), life_});
+}
+
+void Multiplayer::retry() {
+    if (overlayText_ != kErrorText) return;
+    // A connection that gave no list is dropped and made again; its login
+    // brings the list.
+    if (client_) client_->disconnect();
+    stopKeepAlive();
+    _room.reset();
+    joinPending_ = false;
+    initFor_.reset();
+    updateLobby();
 }
 
 void Multiplayer::startKeepAlive() {
@@ -280,9 +330,12 @@ void Multiplayer::stopKeepAlive() { _ackTimer.cancelAll(); }
 
 void Multiplayer::send(const json& data, bool toZone) {
     if (!client_ || !client_->isConnected() || !client_->isLoggedIn()) return;
-    json object = data;
-    if (data.is_string()) object = json::parse(data.get<std::string>(), nullptr, false);
-    const std::string* action = object.is_object() ? textField(object, "action") : nullptr;
+    // A command's text keeps the order of its members on the way to the server.
+    nlohmann::ordered_json object =
+        data.is_string() ? nlohmann::ordered_json::parse(data.get<std::string>(), nullptr, false) : nlohmann::ordered_json(data);
+    const auto found = object.is_object() ? object.find("action") : object.end();
+    const std::string* action =
+        found != object.end() && found->is_string() ? &found->get_ref<const std::string&>() : nullptr;
     if (!action) {
         logLine("a command without an action was not sent");
         return;
@@ -308,14 +361,17 @@ void Multiplayer::onExtensionResponse(const json& params) {
     const std::string action = *actionText;
     if (action == "AckAction") return;
     if (action == "InitAction") {
-        // Only for a join this lobby asked for, and only a table it can describe.
-        if (!joinPending_ && !_room) {
-            logLine("dropped an InitAction nobody asked for");
+        // Only the one description of the table the player just tapped, and
+        // never while a two-player match screen is up: a running match stays
+        // at its own table.
+        std::string why;
+        const auto described = TableRecord::fromJson(params, &why);
+        if (!described || !textField(params, "fbId")) {
+            logLine("dropped an InitAction with a bad table (" + (why.empty() ? "bad \"fbId\"" : why) + ")");
             return;
         }
-        std::string why;
-        if (!TableRecord::fromJson(params, &why) || !textField(params, "fbId")) {
-            logLine("dropped an InitAction with a bad table (" + (why.empty() ? "bad \"fbId\"" : why) + ")");
+        if (!initFor_ || *initFor_ != described->tableId || StaticKeyEngine::key.isMultiPlayerJoinScreen) {
+            logLine("dropped an InitAction nobody asked for");
             return;
         }
     }
@@ -331,6 +387,7 @@ void Multiplayer::onExtensionResponse(const json& params) {
         d.TOTAL_TIE = count(params, "tournamentTie");
         d.TOTAL_MATCH = d.TOTAL_WON + d.TOTAL_LOSS + d.TOTAL_TIE;
         if (auto it = params.find("tables"); it != params.end()) displayMatchList(*it);
+        listDeadline_.cancelAll();
         showOverlay(false);
     } else if (action == "TableUpdateAction") {
         auto id = params.find("tableId");
@@ -346,9 +403,14 @@ void Multiplayer::onExtensionResponse(const json& params) {
             TopAlert::mc->openAlert(*lastId, lastName ? *lastName : std::string{});  // the alert escapes the name
     } else if (action == "InitAction") {
         joinPending_ = false;
+        initFor_.reset();
         json table = params;
-        // The fee the player was admitted with is the fee the match charges.
-        if (const TableRecord* held = heldTable(table["tableId"].get<int64_t>())) table["entryPoints"] = held->entryPoints;
+        // The fee the player was admitted with is the fee the match charges,
+        // and the prize the tile showed is the most the match pays.
+        if (const TableRecord* held = heldTable(table["tableId"].get<int64_t>())) {
+            table["entryPoints"] = held->entryPoints;
+            table["winPoints"] = held->winPoints;
+        }
         MPMatchData::key.tableData = std::move(table);
         if (auto* host = hostOf(*this)) host->communicatorEvent("multi_player_screen");
     }
@@ -389,20 +451,25 @@ Node* Multiplayer::makeTile(const TableRecord& r) {
         box->setWidth(130);
         box->setHeight(180);
     }
-    auto* title = skin->make<CustomTextField>(116, 28, r.tableName, StaticKeyEngine::BluefishBMF, 25, 0xFFFFFF);
+    // Inside the card's frame: the title in its gold band, the lines in the navy body.
+    auto* title = skin->make<CustomTextField>(kTitleBand.width, kTitleBand.height, r.tableName,
+                                              StaticKeyEngine::FlorencesansBlack, 18, kInk);
     title->name = "title";
     title->setAutoScale(true);
-    title->setPosition(7, 42);
+    title->setTouchable(false);
+    title->setPosition(kTitleBand.x, kTitleBand.y);
     const std::string lines[] = {"Entry: " + std::to_string(r.entryPoints), "Prize: " + std::to_string(r.winPoints),
                                  "Overs: " + oversText(r.noOfBalls), "Players: " + std::to_string(r.maxPlayer),
                                  r.status};
     const char* names[] = {"entry", "prize", "overs", "players", "status"};
     for (size_t k = 0; k < std::size(lines); ++k) {
-        auto* line = skin->make<CustomTextField>(108, 20, lines[k], StaticKeyEngine::Vera, 17, 0xFFFFFF);
+        auto* line = skin->make<CustomTextField>(kLine.width, kLine.height, lines[k], StaticKeyEngine::FlorencesansBlack,
+                                                 15, 0xFFFFFF);
         line->name = names[k];
         line->setHAlign(HAlign::Left);
         line->setAutoScale(true);
-        line->setPosition(13, 72 + 20.0 * static_cast<double>(k));
+        line->setTouchable(false);
+        line->setPosition(kLine.x, kLine.y + kLineStep * static_cast<double>(k));
     }
     auto button = std::make_unique<Button>(std::unique_ptr<Node>(std::move(skin)));
     button->name = std::to_string(r.tableId);
@@ -450,6 +517,7 @@ void Multiplayer::tapTable(int64_t tableId) {
     if (r->entryPoints <= static_cast<int64_t>(UserData::key.AVAILABLE_STARS)) {
         if (client_ && client_->isConnected() && client_->isLoggedIn()) {
             joinPending_ = true;
+            initFor_ = tableId;
             client_->joinRoom(r->roomName);
         } else {
             connectionError();
@@ -472,6 +540,10 @@ void Multiplayer::showOverlay(bool on) {
 void Multiplayer::setOverlayText(const std::string& text) {
     overlayText_ = text;
     if (overlayField_) overlayField_->setText(text);
+    // Trying again is offered only with the error; any other state hides it.
+    if (retryBtn_) retryBtn_->setVisible(text == kErrorText);
 }
+
+bool Multiplayer::retryOffered() const { return overlayShown_ && retryBtn_ && retryBtn_->visible(); }
 
 }  // namespace pv::game::multiplayer

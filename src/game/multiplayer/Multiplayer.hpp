@@ -49,6 +49,9 @@ public:
     static constexpr const char* kFetchingText = "Fetching Room List : : :";
     static constexpr const char* kErrorText = "Connection Establation Error! Please try again.";
     static constexpr const char* kNotEnoughStars = "Not Enough Stars!";
+    static constexpr const char* kRetryLabel = "TRY AGAIN";
+    // How long the lobby waits for the table list after it starts asking.
+    static constexpr double kListDeadlineSeconds = 10.0;
 
     Multiplayer();
     ~Multiplayer() override;
@@ -79,6 +82,9 @@ public:
     const std::optional<std::string>& room() const { return _room; }
     // Commands sent this run, by action.
     size_t sentCount(const std::string& action) const;
+    // The error offers to try again; `retry` does it: a fresh connection, then the list.
+    bool retryOffered() const;
+    void retry();
 
 private:
     void ensureBuilt();
@@ -88,6 +94,7 @@ private:
     void onClientEvent(const mp::MPEvent& e);
     void onExtensionResponse(const nlohmann::json& params);
     void connectionError();
+    void startListDeadline();
     void showOverlay(bool on);
     void setOverlayText(const std::string& text);
     void startKeepAlive();
@@ -100,16 +107,19 @@ private:
     std::shared_ptr<mp::MultiplayerClient> client_;
     std::optional<std::string> _room;
     bool joinPending_ = false;
+    std::optional<int64_t> initFor_;  // the table tapped, until the server describes it
     std::map<int64_t, TableRecord> _matchDic;
     std::map<int64_t, Node*> _matchSprDic;
     std::vector<Node*> _matchSprArr;
     CallGroup _ackTimer;
+    CallGroup listDeadline_;
     ListenerId socketRequest_ = 0;
     std::map<std::string, size_t> sent_;
 
     bool built_ = false;
     Node* overlay_ = nullptr;
     TextField* overlayField_ = nullptr;
+    Node* retryBtn_ = nullptr;
     std::string overlayText_ = "Connection Establation Error!";
     bool overlayShown_ = true;
     ScrollContainer* list_ = nullptr;

@@ -111,7 +111,10 @@ const std::string& TopAlert::pictureSource() const {
 }
 
 void TopAlert::openAlert(const std::string& fbID, const std::string& fbName) {
-    if (visible() || StaticKeyEngine::key.isMultiPlayerRunning) return;
+    // Not over the player's own two-player match, from its join panel to its
+    // result: the alert's JOIN would abandon it.
+    const auto& k = StaticKeyEngine::key;
+    if (visible() || k.isMultiPlayerRunning || k.isMultiPlayerJoinScreen) return;
     std::string base;
     if (auto* app = CommonMethods::fun.app()) base = app->options().setting("picture-base");
     if (picture_) picture_->setSource(profilePictureUrl(base, fbID, "square", 50, 50));

@@ -4,9 +4,9 @@
 
 namespace pv::mp {
 
-std::string encodeFrame(const nlohmann::json& message, size_t maxBytes) {
-    // Invalid UTF-8 in a text is replaced rather than thrown on.
-    std::string text = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+namespace {
+
+std::string frameOfText(const std::string& text, size_t maxBytes) {
     if (text.size() > maxBytes) return {};
     const auto n = static_cast<uint32_t>(text.size());
     std::string out;
@@ -17,6 +17,17 @@ std::string encodeFrame(const nlohmann::json& message, size_t maxBytes) {
     out += static_cast<char>(n & 0xFF);
     out += text;
     return out;
+}
+
+}  // namespace
+
+std::string encodeFrame(const nlohmann::json& message, size_t maxBytes) {
+    // Invalid UTF-8 in a text is replaced rather than thrown on.
+    return frameOfText(message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), maxBytes);
+}
+
+std::string encodeOrderedFrame(const nlohmann::ordered_json& message, size_t maxBytes) {
+    return frameOfText(message.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), maxBytes);
 }
 
 const char* describe(FrameError e) {

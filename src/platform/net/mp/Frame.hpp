@@ -23,6 +23,8 @@ inline constexpr size_t kMaxFrameDepth = 32;  // objects and arrays, one inside 
 
 // The frame of one object; empty when the text would pass the cap.
 std::string encodeFrame(const nlohmann::json& message, size_t maxBytes = kMaxFrameBytes);
+// The same for an object whose members go out in the order they were written.
+std::string encodeOrderedFrame(const nlohmann::ordered_json& message, size_t maxBytes = kMaxFrameBytes);
 
 enum class FrameError { None, TooLarge, Empty, NotJson, NotObject, TooDeep };
 const char* describe(FrameError e);

@@ -38,8 +38,14 @@ void FramedSocket::close() {
 }
 
 bool FramedSocket::send(const nlohmann::json& message) {
-    if (fd_ < 0) return false;
-    std::string frame = encodeFrame(message, maxFrame_);
+    return fd_ >= 0 && queue(encodeFrame(message, maxFrame_));
+}
+
+bool FramedSocket::sendOrdered(const nlohmann::ordered_json& message) {
+    return fd_ >= 0 && queue(encodeOrderedFrame(message, maxFrame_));
+}
+
+bool FramedSocket::queue(const std::string& frame) {
     if (frame.empty() || out_.size() + frame.size() > kMaxQueuedBytes) return false;
     out_ += frame;
     return true;

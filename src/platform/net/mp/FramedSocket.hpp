@@ -32,6 +32,8 @@ public:
     // Queues one object; false (nothing queued) when it is over the frame cap
     // or the queue is full.
     bool send(const nlohmann::json& message);
+    // The same, keeping the order in which the object's members were written.
+    bool sendOrdered(const nlohmann::ordered_json& message);
     bool wantsWrite() const { return !out_.empty(); }
     // False when the connection broke.
     bool flush();
@@ -46,6 +48,7 @@ public:
     size_t pendingBytes() const { return reader_.pending(); }
 
 private:
+    bool queue(const std::string& frame);
     int fd_ = -1;
     FrameReader reader_;
     size_t maxFrame_ = kMaxFrameBytes;

@@ -70,8 +70,10 @@ void MultiplayerClient::lose() {
     emit(MPEvent{MPEventType::ConnectionLost});
 }
 
-void MultiplayerClient::write(const WireMessage& m) {
-    if (!socket_.send(toWire(m, WireSide::FromClient))) {
+void MultiplayerClient::write(const WireMessage& m, const nlohmann::ordered_json* params) {
+    nlohmann::ordered_json frame = toWire(m, WireSide::FromClient);
+    if (params) frame["params"] = *params;
+    if (!socket_.sendOrdered(frame)) {
         log_("multiplayer: a request was too large to send and was dropped");
         return;
     }
@@ -111,14 +113,14 @@ void MultiplayerClient::leaveRoom(const std::string& room) {
     write(m);
 }
 
-void MultiplayerClient::sendExtension(const std::string& command, const nlohmann::json& params,
+void MultiplayerClient::sendExtension(const std::string& command, const nlohmann::ordered_json& params,
                                       const std::optional<std::string>& room) {
     if (!isLoggedIn()) return;
     WireMessage m{WireKind::Ext};
     m.cmd = command;
-    m.params = params.is_object() ? params : nlohmann::json::object();
     if (room) m.room = *room;
-    write(m);
+    const nlohmann::ordered_json object = params.is_object() ? params : nlohmann::ordered_json::object();
+    write(m, &object);
 }
 
 bool MultiplayerClient::busy() const {

@@ -77,8 +77,9 @@ public:
     void logout();
     void joinRoom(const std::string& name);
     void leaveRoom(const std::string& room);
-    // To `room`, or to the zone when none is given.
-    void sendExtension(const std::string& command, const nlohmann::json& params,
+    // To `room`, or to the zone when none is given. The parameters go out in
+    // the order they were written (an ordered object keeps the caller's).
+    void sendExtension(const std::string& command, const nlohmann::ordered_json& params,
                        const std::optional<std::string>& room = std::nullopt);
 
     // Moves the connection on and delivers events; `waitMs` > 0 first waits
@@ -98,7 +99,7 @@ private:
     void emit(MPEvent e);
     void lose();
     void onMessage(const WireMessage& m);
-    void write(const WireMessage& m);
+    void write(const WireMessage& m, const nlohmann::ordered_json* params = nullptr);
     void fail(MPEventType type, const std::string& error);
     // A connection that did not come about: closed, and said at once.
     void connectFailed(const std::string& why);
