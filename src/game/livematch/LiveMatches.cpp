@@ -146,6 +146,10 @@ void LiveMatches::build() {
         likeBtn_->setPosition(bottom->x() + 600, bottom->y() + (kBottomHeight - like->height() * 0.6) / 2 + 1);
         likeBtn_->setVisible(false);
     }
+    // The bar runs on under the screen's side margins; what stands on it keeps to the canvas.
+    const Rect screen = screenArea();
+    bottom->setX(screen.x);
+    bottom->setWidth(screen.width);
 }
 
 LiveMatches::Card& LiveMatches::cardAt(size_t i) {
