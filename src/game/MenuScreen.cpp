@@ -159,7 +159,10 @@ void MenuScreen::build() {
 void MenuScreen::buildTop() {
     const double panelTop =
         MultiAlign::getMultiPos(MultiAlign::CENTER_LEFT, 0, MenuLayout::panelHeight).y + MenuLayout::panelDy;
-    auto* band = make<CustomQuad>(800, panelTop + MenuLayout::bandOverlap, 0x000000);
+    // The band darkens the sky across the whole screen, not only over the canvas.
+    const Rect screen = screenArea();
+    auto* band = make<CustomQuad>(screen.width, panelTop + MenuLayout::bandOverlap, 0x000000);
+    band->setX(screen.x);
     band->setAlpha(0.7);
     band->setTouchable(false);
     keep(band, "topBand");

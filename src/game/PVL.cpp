@@ -61,7 +61,7 @@ PVL::PVL(Application& app) : app_(app) {
     k.preloader = preloader;
 
     auto root = std::make_unique<EngineRoot>(app, preloader);
-    if (k.ALIGN_TYPE == 2) root->setX(canvas.rootX);
+    root->setX(canvas.rootX);
     root_ = stage.addChild(std::move(root));
     stage.start();
 

@@ -21,6 +21,7 @@
 #include "game/services/social/SocialSheet.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "game/util/ToastLumo.hpp"
+#include "platform/display/TextField.hpp"
 #include "platform/net/SignedToken.hpp"
 #include "platform/ui/Dialogs.hpp"
 #include "../support/TempDir.hpp"
@@ -372,6 +373,37 @@ TEST_F(LocalSocial, TheSheetShowsTheProfileAndCancelIsReachable) {
     EXPECT_EQ(UserData::key.FB_NAME, "Asha");
     EXPECT_EQ(UserData::key.EMAIL_ID, "asha@mail.example");
     EXPECT_EQ(UserData::key.COUNTRY, "Chennai");
+}
+
+// Every text the sheet draws, in drawing order.
+void drawnTexts(const Node& n, std::vector<std::string>& out) {
+    if (auto* t = dynamic_cast<const TextField*>(&n)) out.push_back(t->text());
+    for (auto& c : n.children()) drawnTexts(*c, out);
+}
+
+// The player reads who signs in and the two buttons; where the profile lives
+// and what the network asks for are not his business.
+TEST_F(LocalSocial, TheSignInSheetSaysOnlyWhoSignsInWithSignInAndCancel) {
+    startGame();
+    struct Case { const char* file; std::vector<std::string> drawn; };
+    for (const Case& c : {Case{R"({"id":"42","name":"Asha","email":"asha@mail.example"})",
+                               {"Sign in", "Asha", "Cancel", "Sign in"}},
+                          Case{nullptr, {"Sign in", "New profile", "Cancel", "Sign in"}},
+                          Case{"{broken", {"Sign in", "Your profile cannot be read", "Cancel", "Sign in"}}}) {
+        if (c.file) pv::test::writeBytes(profileFile(), c.file);
+        else fs::remove(profileFile());
+        GGames::ins.signIn();
+        ASSERT_NE(net->signInSheet(), nullptr);
+        std::vector<std::string> drawn;
+        drawnTexts(*net->signInSheet(), drawn);
+        EXPECT_EQ(drawn, c.drawn) << (c.file ? c.file : "no file");
+        for (const std::string& t : drawn) {
+            EXPECT_EQ(t.find(profileFile().filename().string()), std::string::npos) << t;
+            EXPECT_EQ(t.find("public_profile"), std::string::npos) << t;
+        }
+        net->answerSignIn(SignInOutcome::Cancel);
+        frames(2);
+    }
 }
 
 TEST_F(LocalSocial, BackClosesTheSignInSheetAsCancelDoesAndAsksNothingElse) {

@@ -54,9 +54,9 @@ TEST_F(Shell, TheSplashLogoStandsInTheMiddleOfTheScreen) {
 TEST_F(Shell, TallScreenGetsTheTallCanvas) {
     start(1280, 960);
     EXPECT_EQ(StaticKeyEngine::key.ALIGN_TYPE, 1u);
-    EXPECT_DOUBLE_EQ(app->stage().stageWidth(), 800);
-    EXPECT_DOUBLE_EQ(app->stage().stageHeight(), 600);
-    EXPECT_DOUBLE_EQ(root()->x(), 0);
+    EXPECT_DOUBLE_EQ(app->stage().stageWidth(), 832);
+    EXPECT_DOUBLE_EQ(app->stage().stageHeight(), 624);
+    EXPECT_DOUBLE_EQ(root()->x(), 16);
 }
 
 TEST_F(Shell, NavigationStringsShowOneScreen) {

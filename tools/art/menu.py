@@ -14,55 +14,81 @@ from glyphs import words
 import common as c
 
 
-def stadium_backdrop(s, w, h, horizon, seed):
-    """Night sky, floodlights and stands over a striped outfield: behind every menu page."""
-    s.rect(0, 0, w, h, fill=s.lin([(0, NIGHT), (0.55, NAVY), (1, SKY)], 0, 0, 0, horizon, user=True))
+def stadium_backdrop(s, w, h, horizon, seed, mx=0, my=0):
+    """Night sky, floodlights and stands over a striped outfield: behind every menu page.
+
+    Laid out on w x h; mx and my draw that much more left and right and above, so the
+    picture goes on past its frame (the stands' curve as straight wings)."""
+    x0, x1, y0 = -mx, w + mx, -my
+    s.rect(x0, y0, x1 - x0, h - y0, fill=s.lin([(0, NIGHT), (0.55 if not my else 0.66, NAVY), (1, SKY)], 0, y0, 0, horizon, user=True))
     rnd = random.Random(seed)
-    for _ in range(int(w * horizon / 2600)):
-        x, y = rnd.uniform(0, w), rnd.uniform(0, horizon * 0.6)
+    for _ in range(int((x1 - x0) * (horizon - y0) / 2600)):
+        x, y = rnd.uniform(x0, x1), rnd.uniform(y0, horizon * 0.6)
         s.circle(x, y, rnd.choice((0.8, 1.0, 1.4)), fill=WHITE, fill_opacity=rnd.uniform(0.35, 0.9))
-    for fx in (w * 0.12, w * 0.88):
+    towers = (w * 0.12, w * 0.88) if not mx else (-mx * 0.6, w * 0.12, w * 0.88, w + mx * 0.6)
+    for fx in towers:
         s.circle(fx, horizon * 0.28, horizon * 0.34, fill=s.rad([(0, GOLD_LIGHT, 0.35), (1, GOLD_LIGHT, 0)]))
         s.rect(fx - 3, horizon * 0.3, 6, horizon * 0.62, fill=INK, fill_opacity=0.8)
         s.rrect(fx - 26, horizon * 0.2, 52, 22, 4, fill=INK, fill_opacity=0.9)
         for i in range(4):
             s.circle(fx - 19 + i * 12.7, horizon * 0.2 + 11, 4.5, fill=GOLD_LIGHT)
     # stands: two curved tiers with a scatter of crowd dots
-    s.path("M0,%.1f Q%.1f,%.1f %.1f,%.1f L%.1f,%.1f L0,%.1f Z" % (horizon * 0.72, w / 2, horizon * 0.5, w, horizon * 0.72, w, horizon, horizon),
-           fill=NAVY_MID)
-    s.path("M0,%.1f Q%.1f,%.1f %.1f,%.1f L%.1f,%.1f L0,%.1f Z" % (horizon * 0.84, w / 2, horizon * 0.7, w, horizon * 0.84, w, horizon, horizon),
-           fill=NAVY)
+    def tier(top, mid):
+        wing = "" if not mx else " L%.1f,%.1f" % (x1, top + (top - mid) * 0.35)
+        start = "M0,%.1f" % top if not mx else "M%.1f,%.1f L0,%.1f" % (x0, top + (top - mid) * 0.35, top)
+        return "%s Q%.1f,%.1f %.1f,%.1f%s L%.1f,%.1f L%.1f,%.1f Z" % (start, w / 2, mid, w, top, wing, x1, horizon, x0, horizon)
+    s.path(tier(horizon * 0.72, horizon * 0.5), fill=NAVY_MID)
+    s.path(tier(horizon * 0.84, horizon * 0.7), fill=NAVY)
     crowd = [SKY_LIGHT, GOLD, RED, WHITE, CYAN]
-    for _ in range(int(w / 3)):
-        x = rnd.uniform(0, w)
-        top = horizon * 0.72 - (horizon * 0.22) * (1 - ((x - w / 2) / (w / 2)) ** 2) * 0.9
+    for _ in range(int((x1 - x0) / 3)):
+        x = rnd.uniform(x0, x1)
+        if 0 <= x <= w:
+            top = horizon * 0.72 - (horizon * 0.22) * (1 - ((x - w / 2) / (w / 2)) ** 2) * 0.9
+        else:
+            top = horizon * 0.72 + horizon * 0.22 * 0.35 * min(1.0, (-x if x < 0 else x - w) / mx)
         y = rnd.uniform(top + 6, horizon - 6)
         s.circle(x, y, 1.6, fill=rnd.choice(crowd), fill_opacity=0.45)
-    s.rect(0, horizon - 4, w, 8, fill=INK, fill_opacity=0.6)
+    s.rect(x0, horizon - 4, x1 - x0, 8, fill=INK, fill_opacity=0.6)
+    if mx:
+        # advertising boards along the boundary: plain colour blocks, no marks
+        for i in range(int(x0 // 80) - 1, int(x1 // 80) + 1):
+            s.rect(i * 80 + 4, horizon - 3, 72, 5, fill=(GOLD, SKY_LIGHT, RED, LIME)[i % 4], fill_opacity=0.55)
     # outfield stripes
-    s.rect(0, horizon, w, h - horizon, fill=GRASS)
+    s.rect(x0, horizon, x1 - x0, h - horizon, fill=GRASS)
     n = 10
-    for i in range(0, n, 2):
-        x0, x1 = w * i / n, w * (i + 1) / n
-        s.polygon([(x0, horizon), (x1, horizon), (x1 + (x1 - w / 2) * 0.6, h), (x0 + (x0 - w / 2) * 0.6, h)], fill=GRASS_LIGHT, fill_opacity=0.45)
-    s.rect(0, horizon, w, h - horizon, fill=s.lin([(0, INK, 0.0), (1, INK, 0.45)]))
+    first, last = (0, n) if not mx else (int(x0 * n // w) // 2 * 2, int(x1 * n // w) + 2)
+    for i in range(first, last, 2):
+        a, b = w * i / n, w * (i + 1) / n
+        s.polygon([(a, horizon), (b, horizon), (b + (b - w / 2) * 0.6, h), (a + (a - w / 2) * 0.6, h)], fill=GRASS_LIGHT, fill_opacity=0.45)
+    s.rect(x0, horizon, x1 - x0, h - horizon, fill=s.lin([(0, INK, 0.0), (1, INK, 0.45)]))
+
+
+# The side bars over the common background, in its frame's units: each is 100 wide
+# beside the 800-unit canvas and darkens towards the screen's edge; past them the
+# background keeps their outer shade, so the sides of a wide screen fade evenly.
+SIDE_BAR_W, SIDE_BAR_ALPHA, SIDE_SHADE = 100, 0.5, 0.36
 
 
 def build():
-    # common background: 800 wide like the canvas; 600 high so canvases taller than 480
-    # (4:3 screens) stay covered, anchored at the bottom middle.
-    s = Svg(800, 600)
-    stadium_backdrop(s, 800, 600, 380, 7)
+    # common background, anchored at the bottom middle: laid out on 800 x 600 (the
+    # canvas of a 4:3 screen) and drawn with margins of 240 each side and 120 above, so
+    # that it covers any screen up to 1280 units across (2.67:1) or 720 high.
+    mx, my = 240, 120
+    s = Svg(800 + 2 * mx, 600 + my)
+    s.open(transform="translate(%d,%d)" % (mx, my))
+    stadium_backdrop(s, 800, 600, 380, 7, mx, my)
+    # past the side bars the screen keeps their outer shade
+    shade = SIDE_BAR_ALPHA * SIDE_SHADE
+    s.rect(-mx, -my, mx - SIDE_BAR_W, 600 + my, fill=INK, fill_opacity=shade)
+    s.rect(800 + SIDE_BAR_W, -my, mx - SIDE_BAR_W, 600 + my, fill=INK, fill_opacity=shade)
+    s.close()
     write("menu_bg", s)
 
-    # side bars fill the margins of wide screens: 100 wide (left bar at x -100, the
-    # mirrored right one at 800); grid y 60 h 10 stretches them to the stage height.
-    s = Svg(100, 130)
-    s.rect(0, 0, 100, 130, fill=s.lin([(0, NIGHT), (1, NAVY_MID)], 0, 0, 1, 0))
-    s.rect(93, 0, 4, 130, fill=GOLD)
-    s.rect(97, 0, 3, 130, fill=INK)
-    for x in (20, 45, 70):
-        s.rect(x, 0, 2, 130, fill=SKY, fill_opacity=0.35)
+    # side bars beside the canvas (left bar at x -100, the mirrored right one at 800):
+    # a shade rising from nothing at the canvas's side to the background's outer shade;
+    # grid y 60 h 10 stretches them to the stage height.
+    s = Svg(SIDE_BAR_W, 130)
+    s.rect(0, 0, SIDE_BAR_W, 130, fill=s.lin([(0, INK, SIDE_SHADE), (1, INK, 0.0)], 0, 0, 1, 0))
     write("side_bar", s)
 
     logo_tex("logo", 210, 84)
@@ -146,6 +172,15 @@ def build():
     words(s, "SAVE STARS", 230, 214, 18, GOLD, outline=INK)
     words(s, "PLAY FRIENDS", 230, 248, 14, WHITE, outline=INK)
     write("fb_popup", s)
+
+    # the desktop social network's sheet (sign-in, sharing), 440 x 250 as drawn: the
+    # promotion's panel with its header pill; the game writes the header (24, 16,
+    # 392 x 46), one line below it and the two buttons along the bottom (y 182).
+    s = Svg(440, 250)
+    c.panel(s, 4, 4, 432, 242, r=30, edge=GOLD, edge_w=4)
+    s.rrect(24, 16, 392, 46, 23, fill=s.lin([(0, SKY_LIGHT), (1, SKY)]), stroke=INK, stroke_width=2)
+    s.rrect(40, 20, 360, 14, 7, fill=WHITE, fill_opacity=0.18)
+    write("social_sheet", s)
 
     # tab row backing, stretched to 573: grid x 40 w 45, so 125 wide; tabs 46 high.
     s = Svg(125, 58)

@@ -64,7 +64,10 @@ void BaseSelectScreen::setTeams(std::string logoFolder, std::vector<std::string>
 
 void BaseSelectScreen::build() {
     const double H = canvasHeight();
-    band_ = make<CustomQuad>(800, 100, 0x000000);
+    // The band darkens the sky across the whole screen, not only over the canvas.
+    const Rect screen = screenArea();
+    band_ = make<CustomQuad>(screen.width, 100, 0x000000);
+    band_->setX(screen.x);
     band_->name = "topBand";
     band_->setAlpha(0.7);
     band_->setTouchable(false);

@@ -1,5 +1,6 @@
 #include "game/custom/MultiAlign.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/data/StaticKeyEngine.hpp"
@@ -14,7 +15,10 @@ double MultiAlign::convertStageRadio(double value) {
 double MultiAlign::convertStageHeightRadio(double value) {
     auto& k = StaticKeyEngine::key;
     if (k.ALIGN_TYPE == 2) return k.STAGE_HEIGHT ? static_cast<double>(k.APP_HEIGHT) / k.STAGE_HEIGHT * value : value;
-    return convertStageRadio(value);
+    // The width sets the scale: the stage's height (with its side margins
+    // counted) is the canvas's full height.
+    if (!k.STAGE_WIDTH || !k.STAGE_HEIGHT) return convertStageRadio(value);
+    return Canvas::forScreen(k.STAGE_WIDTH, k.STAGE_HEIGHT).height / k.STAGE_HEIGHT * value;
 }
 
 Vec2 MultiAlign::getMultiPos(const std::string& type, double w, double h) {
@@ -36,12 +40,13 @@ Vec2 MultiAlign::getMultiPos(const std::string& type, double w, double h) {
 
 Canvas Canvas::forScreen(uint32_t w, uint32_t h) {
     Canvas c{};
-    if (w == 0 || h == 0) return {2, 800, 480, 0};
+    const double minWidth = 800 + 2 * EDGE;
+    if (w == 0 || h == 0) return {2, minWidth, 480, EDGE};
     double sw = w, sh = h;
-    if (800.0 / sw > 480.0 / sh) {
+    if (minWidth / sw > 480.0 / sh) {
         c.alignType = 1;
-        sw *= 800.0 / w;
-        sh *= 800.0 / w;
+        sw *= minWidth / w;
+        sh *= minWidth / w;
     } else {
         c.alignType = 2;
         sw *= 480.0 / h;
@@ -50,8 +55,18 @@ Canvas Canvas::forScreen(uint32_t w, uint32_t h) {
     // Cut to whole units; the small error of the float products must not lose a unit.
     c.width = std::floor(sw + 1e-9);
     c.height = std::floor(sh + 1e-9);
-    c.rootX = c.alignType == 2 ? (c.width - 800) / 2 : 0;
+    c.rootX = (c.width - 800) / 2;
     return c;
+}
+
+}  // namespace pv::game
+
+namespace pv::game {
+
+Rect screenArea() {
+    auto& k = StaticKeyEngine::key;
+    const double w = std::max(800.0, k.LUMO_WIDTH), h = std::max(480.0, k.LUMO_HEIGHT);
+    return {(800 - w) / 2, 0, w, h};
 }
 
 }  // namespace pv::game

@@ -27,12 +27,21 @@ struct MultiAlign {
 };
 
 // The canvas rule: the display stage's size in logical units for a screen of
-// w by h pixels, and the align type it implies.
+// w by h pixels, and the align type it implies. The stage always holds the
+// 800 x 480 canvas with at least `EDGE` units beside it left and right, so
+// panels laid out to the canvas's sides never touch the screen's edges (4:3
+// screens get a stage 832 units wide instead of 800).
 struct Canvas {
-    uint32_t alignType;
+    static constexpr double EDGE = 16;
+    uint32_t alignType;    // 1: the width sets the scale (taller screens), 2: the height
     double width, height;  // whole units
     double rootX;          // where the 800-unit canvas starts on the stage
     static Canvas forScreen(uint32_t w, uint32_t h);
 };
+
+// The whole display stage in the coordinates of the 800-unit canvas (the
+// root's): x is negative where the stage reaches left of the canvas. What
+// fills the screen (backgrounds, dark layers) covers this box.
+Rect screenArea();
 
 }  // namespace pv::game

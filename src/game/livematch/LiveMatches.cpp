@@ -149,6 +149,10 @@ void LiveMatches::build() {
         likeBtn_->setPosition(bottom->x() + 600, bottom->y() + kBottomHeight - like->height() * kLikeScale - kLikeFloor);
         likeBtn_->setVisible(false);
     }
+    // The bar runs on under the screen's side margins; what stands on it keeps to the canvas.
+    const Rect screen = screenArea();
+    bottom->setX(screen.x);
+    bottom->setWidth(screen.width);
 }
 
 LiveMatches::Card& LiveMatches::cardAt(size_t i) {

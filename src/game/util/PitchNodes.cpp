@@ -39,9 +39,9 @@ constexpr SignPlace kSigns[] = {
 
 }  // namespace
 
-double pitchStageHeight() { return std::max(480.0, StaticKeyEngine::key.LUMO_HEIGHT); }
-double pitchStageWidth() { return std::max(800.0, StaticKeyEngine::key.LUMO_WIDTH); }
-double pitchStageLeft() { return (800 - pitchStageWidth()) / 2; }
+double pitchStageHeight() { return screenArea().height; }
+double pitchStageWidth() { return screenArea().width; }
+double pitchStageLeft() { return screenArea().x; }
 
 pitch::PitchTextureSizes pitchTextureSizes() {
     pitch::PitchTextureSizes sizes;

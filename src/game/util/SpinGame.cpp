@@ -91,15 +91,9 @@ double SpinGame::stageHeight() const {
 
 void SpinGame::build() {
     // The dim layer covers the whole display stage, also where it is wider than the canvas.
-    double w = StaticKeyEngine::key.LUMO_WIDTH > 0 ? StaticKeyEngine::key.LUMO_WIDTH : 800;
-    const double h = stageHeight();
-    double left = 0;
-    if (Stage* st = stage()) {
-        w = std::max(w, st->stageWidth());
-        if (parent()) left = -parent()->x();
-    }
-    dim_ = make<CustomQuad>(w, h, 0x000000);
-    dim_->setX(left);
+    const Rect screen = screenArea();
+    dim_ = make<CustomQuad>(screen.width, stageHeight(), 0x000000);
+    dim_->setX(screen.x);
     dim_->name = "spinDim";
     dim_->setAlpha(0.8);
     // The dim layer takes every touch, so nothing under the wheel can be tapped.

@@ -1,9 +1,11 @@
 #pragma once
 // The desktop social network's own sheet (sign-in, sharing), drawn by the game
-// over everything: a dimmed screen, a panel with the network's header, a text
-// and two buttons. It answers once, then removes itself. While it is on the
-// stage it takes the keys before the screens, as the dialogs do: Back cancels,
-// Enter goes on.
+// in its own skin over everything: a dimmed screen, the game's panel with a
+// header, one line and two buttons. A sign-in sheet tells the player only who
+// signs in, with "Sign in" and "Cancel"; where the profile lives and what the
+// network asks for stay in its content, off the screen. It answers once, then
+// removes itself. While it is on the stage it takes the keys before the
+// screens, as the dialogs do: Back cancels, Enter goes on.
 #include <functional>
 #include <string>
 
@@ -13,6 +15,9 @@ namespace pv::game::services {
 
 class SocialSheet : public Node {
 public:
+    // The title of the network's sign-in sheet.
+    static constexpr const char* SIGN_IN_TITLE = "Sign in";
+
     struct Content {
         std::string title;
         std::string text;
