@@ -171,7 +171,7 @@ TEST_F(MatchFlow, TheSuperBallIsMagentaAndPlaysOnTheWinAndLossZones) {
     match->setVisible(true);
     ASSERT_TRUE(play(O::One));
     ASSERT_TRUE(untilState(BaseGameScreen::MatchState::SuperBall, 2));
-    EXPECT_EQ(match->pitchCore().ball().tint(), pitch::Ball::kMagenta);
+    EXPECT_EQ(match->pitchCore().ball().tint(), pitch::BallFlight::kMagenta);
     EXPECT_FALSE(match->tapArea()->touchable());
     EXPECT_TRUE(match->tiePicture()->visible());
     ASSERT_TRUE(untilState(BaseGameScreen::MatchState::Countdown, 2));
@@ -188,7 +188,7 @@ TEST_F(MatchFlow, TheSuperBallIsMagentaAndPlaysOnTheWinAndLossZones) {
     // The next match starts white, with the normal zones.
     match->setVisible(false);
     match->setVisible(true);
-    EXPECT_EQ(match->pitchCore().ball().tint(), pitch::Ball::kWhite);
+    EXPECT_EQ(match->pitchCore().ball().tint(), pitch::BallFlight::kWhite);
     EXPECT_FALSE(match->tiePicture()->visible());
     EXPECT_TRUE(match->sign(pitch::zone::six)->visible());
     EXPECT_FALSE(match->superBallStarted());

@@ -89,7 +89,7 @@ enum class Outcome { Bowled, Caught, Dot, One, Two, Three, Four, Six, Win, Loss 
 
 // Puts the ball of `p` in play where the next tick gives `o`.
 inline void forceOutcome(pitch::Pitch& p, Outcome o) {
-    pitch::Ball& b = p.ball();
+    pitch::BallFlight& b = p.ball();
     const double H = p.config().stageHeight;
     b.gravity = 0;
     b.ySpeed = 0;

@@ -5,7 +5,6 @@
 #include "menu_support.hpp"
 
 #include "game/basescreen/sub/LeaderBoard.hpp"
-#include "game/menu/EmptyPanel.hpp"
 #include "game/util/ToastLumo.hpp"
 #include "platform/ui/ImageLoader.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "../support/CaseNames.hpp"
 
-#include "game/pitch/Ball.hpp"
+#include "game/pitch/BallFlight.hpp"
 #include "game/pitch/DeliveryType.hpp"
 #include "pitch_support.hpp"
 
@@ -22,7 +22,7 @@ class PitchDeliveryRows : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(PitchDeliveryRows, InitAppliesTheRowAndAddsFour) {
     const RowCase c = GetParam();
-    Ball b(kH, {60, 60});
+    BallFlight b(kH, {60, 60});
     b.setVisible(true);
     b.init(c.type);
     EXPECT_EQ(b.x(), 810);
@@ -55,13 +55,13 @@ INSTANTIATE_TEST_SUITE_P(AllTwelve, PitchDeliveryRows,
                          [](const auto& info) { return "type" + std::to_string(info.param.type); });
 
 TEST(PitchDeliveryNames, StaticNamesMatchTheirRows) {
-    EXPECT_EQ(Ball::YORKER, 1);
-    EXPECT_EQ(Ball::FULLTASS, 2);
-    EXPECT_EQ(Ball::GOODLENGTH, 3);
-    EXPECT_EQ(Ball::FULLPITCH, 4);
-    EXPECT_EQ(Ball::SHORTPITCH, 5);
-    EXPECT_EQ(Ball::BOUNCER, 6);
-    EXPECT_EQ(Ball::lastBall, 7);
+    EXPECT_EQ(BallFlight::YORKER, 1);
+    EXPECT_EQ(BallFlight::FULLTASS, 2);
+    EXPECT_EQ(BallFlight::GOODLENGTH, 3);
+    EXPECT_EQ(BallFlight::FULLPITCH, 4);
+    EXPECT_EQ(BallFlight::SHORTPITCH, 5);
+    EXPECT_EQ(BallFlight::BOUNCER, 6);
+    EXPECT_EQ(BallFlight::lastBall, 7);
 }
 
 // Where each delivery first comes down onto the ground line and which ticks it
@@ -77,7 +77,7 @@ class PitchDeliveryFlight : public ::testing::TestWithParam<FlightCase> {};
 
 TEST_P(PitchDeliveryFlight, BouncesAndPassesTheBatWhereExpected) {
     const FlightCase c = GetParam();
-    Ball b(kH, {60, 60});
+    BallFlight b(kH, {60, 60});
     b.setVisible(true);
     b.init(c.type);
     int bounceTick = -1, first = -1, last = -1;
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(AllTwelve, PitchDeliveryFlight,
                          [](const auto& info) { return "type" + std::to_string(info.param.type); });
 
 TEST(PitchBall, TypeZeroFirstTickOnA480Stage) {
-    Ball b(kH, {60, 60});
+    BallFlight b(kH, {60, 60});
     b.init(0);
     EXPECT_EQ(b.x(), 810);
     EXPECT_EQ(b.y(), 280);
@@ -125,13 +125,13 @@ TEST(PitchBall, TypeZeroFirstTickOnA480Stage) {
 }
 
 TEST(PitchBall, GroundLineIsStageHeightLess80Truncated) {
-    EXPECT_EQ(Ball(480, {}).groundY, 400);
-    EXPECT_EQ(Ball(600, {}).groundY, 520);
-    EXPECT_EQ(Ball(533.7, {}).groundY, 453);
+    EXPECT_EQ(BallFlight(480, {}).groundY, 400);
+    EXPECT_EQ(BallFlight(600, {}).groundY, 520);
+    EXPECT_EQ(BallFlight(533.7, {}).groundY, 453);
 }
 
 TEST(PitchBall, TypeWithoutARowKeepsTheLastFlightAndStillAddsFour) {
-    Ball b(kH, {60, 60});
+    BallFlight b(kH, {60, 60});
     b.init(3);
     b.movement();
     b.movement();
@@ -149,12 +149,12 @@ TEST(PitchBall, TypeWithoutARowKeepsTheLastFlightAndStillAddsFour) {
 
 TEST(PitchBall, HorizontalSpeedBelowTenRaisesBallPauseError) {
     for (double ok : {-10.0, 10.0, -24.0, 40.0}) {
-        Ball b(kH, {60, 60});
+        BallFlight b(kH, {60, 60});
         b.xSpeed = ok;
         EXPECT_NO_THROW(b.movement()) << ok;
     }
     for (double bad : {-9.99, 9.99, 0.0}) {
-        Ball b(kH, {60, 60});
+        BallFlight b(kH, {60, 60});
         b.xSpeed = bad;
         try {
             b.movement();
@@ -166,7 +166,7 @@ TEST(PitchBall, HorizontalSpeedBelowTenRaisesBallPauseError) {
 }
 
 TEST(PitchBall, HidingParksTheBallEveryTime) {
-    Ball b(kH, {60, 60});
+    BallFlight b(kH, {60, 60});
     EXPECT_FALSE(b.visible());
     EXPECT_EQ(b.x(), 810);
     EXPECT_EQ(b.y(), kH - 210);
@@ -186,7 +186,7 @@ TEST(PitchBall, HidingParksTheBallEveryTime) {
 }
 
 TEST(PitchBall, HitFlightMovesFirstThenDragsAndBouncesInPlace) {
-    Ball b(kH, {60, 60});
+    BallFlight b(kH, {60, 60});
     b.init(0);
     b.hit = true;
     b.setPosition(700, 398);
@@ -203,7 +203,7 @@ TEST(PitchBall, HitFlightMovesFirstThenDragsAndBouncesInPlace) {
 }
 
 TEST(PitchBall, SpinsBySpeedInDegrees) {
-    Ball b(kH, {60, 60});
+    BallFlight b(kH, {60, 60});
     b.init(0);
     b.movement();
     EXPECT_DOUBLE_EQ(b.rotation(), -14);  // incoming: anticlockwise
@@ -216,7 +216,7 @@ TEST(PitchBall, SpinsBySpeedInDegrees) {
 }
 
 TEST(PitchBall, BoxIsTheRotatedPictureCentredOnTheBall) {
-    Ball b(kH, {60, 40});
+    BallFlight b(kH, {60, 40});
     b.setPosition(200, 300);
     Rect r = b.box();
     EXPECT_DOUBLE_EQ(r.x, 200 - 10.5);
@@ -234,7 +234,7 @@ TEST(PitchBall, BoxIsTheRotatedPictureCentredOnTheBall) {
 }
 
 TEST(PitchBall, TintIsWhiteOrMagenta) {
-    Ball b(kH, {});
+    BallFlight b(kH, {});
     EXPECT_EQ(b.tint(), 0xFFFFFFu);
     b.updateColor();
     EXPECT_EQ(b.tint(), 0xFF00FFu);
@@ -243,7 +243,7 @@ TEST(PitchBall, TintIsWhiteOrMagenta) {
 }
 
 TEST(PitchBall, TrailFollowsTheBall) {
-    Ball b(kH, {});
+    BallFlight b(kH, {});
     b.init(0);
     b.setVisible(true);
     b.setPosition(150, 300);

@@ -104,7 +104,7 @@ TEST(PitchCaught, NeedsFrameZeroAndNoZoneYet) {
     }
     {
         PitchFixture f = fieldedAtTop();
-        Ball& b = f.ballAt(660, -12, true);
+        BallFlight& b = f.ballAt(660, -12, true);
         b.run = true;
         f.pitch.checkCollision();
         EXPECT_TRUE(f.pitch.takeEvents().empty());
@@ -338,7 +338,7 @@ TEST(PitchEndOfDelivery, BeyondTheFieldOnlyStrictly) {
 
 TEST(PitchEndOfDelivery, HitIntoNoZoneIsADotBall) {
     PitchFixture f;
-    Ball& b = f.ballAt(860, 100, true);
+    BallFlight& b = f.ballAt(860, 100, true);
     b.xSpeed = 30;
     b.ySpeed = -1;
     f.pitch.tick();
@@ -354,7 +354,7 @@ TEST(PitchEndOfDelivery, HitIntoNoZoneIsADotBall) {
 
 TEST(PitchEndOfDelivery, BowledBallEndsWithItsResultAndStumpsUp) {
     PitchFixture f;
-    Ball& b = f.ballAt(56, kH - 120);
+    BallFlight& b = f.ballAt(56, kH - 120);
     f.pitch.checkCollision();
     b.setPosition(-101, kH - 120);
     ASSERT_TRUE(f.pitch.removeBall());

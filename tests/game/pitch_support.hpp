@@ -35,9 +35,9 @@ struct PitchFixture {
         pitch.startMatch();
     }
     // Releases a ball and puts it at (x, y), hit or not.
-    Ball& ballAt(double x, double y, bool hit = false) {
+    BallFlight& ballAt(double x, double y, bool hit = false) {
         pitch.addBallOne();
-        Ball& b = pitch.ball();
+        BallFlight& b = pitch.ball();
         b.setPosition(x, y);
         b.setRotation(0);
         b.hit = hit;

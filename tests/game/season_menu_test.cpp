@@ -90,7 +90,7 @@ protected:
     }
     // The ball leaves the bat towards the six zone on the next tick.
     static void placeSix(pitch::Pitch& p) {
-        pitch::Ball& b = p.ball();
+        pitch::BallFlight& b = p.ball();
         b.gravity = 0;
         b.ySpeed = 0;
         b.hit = true;

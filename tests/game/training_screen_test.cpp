@@ -131,7 +131,7 @@ TEST_F(Training, GoingToTheBackgroundHoldsTheBallUntilTheGameIsBack) {
     tap(*app, *training->playButton());
     ASSERT_TRUE(until([&] { return training->pitchCore().ball().visible(); }, 10));
     seconds(0.1);
-    const pitch::Ball& ball = training->pitchCore().ball();
+    const pitch::BallFlight& ball = training->pitchCore().ball();
     app->deactivate();
     EXPECT_FALSE(training->ticking());
     const double x = ball.x();
@@ -354,7 +354,7 @@ TEST_F(Training, WithoutDialogsTheFirstButtonIsTaken) {
 TEST_F(Training, TheBallIsWhiteAndTheBatsmanKeepsTheArtsColours) {
     startTraining();
     tapHelp();
-    EXPECT_EQ(training->pitchCore().ball().tint(), pitch::Ball::kWhite);
+    EXPECT_EQ(training->pitchCore().ball().tint(), pitch::BallFlight::kWhite);
     EXPECT_FALSE(training->pitchCore().batsman().bodyTint());
     EXPECT_FALSE(training->pitchCore().batsman().helmetTint());
     EXPECT_FALSE(training->pitchCore().batsman().collarTint());

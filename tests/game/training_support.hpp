@@ -49,7 +49,7 @@ protected:
     // aimed at through their boxes, so the aim follows the pitch's geometry.
     void aim(Aim a) {
         pitch::Pitch& p = training->pitchCore();
-        pitch::Ball& b = p.ball();
+        pitch::BallFlight& b = p.ball();
         b.gravity = 0;
         b.ySpeed = 0;
         auto flyInto = [&](const Rect& box) {

@@ -1,11 +1,10 @@
-// The panels the menu hosts. Each tab's content takes its place here as it is
-// built; until then a panel says that it has nothing to show yet.
+// The panels the menu hosts: the ranking boards, the live list, the lobby and
+// the career board (tests may set a maker of their own).
 #include "game/MenuPanel.hpp"
 #include "game/UserLeaderBoard.hpp"
 #include "game/kro18screen/sub/KRO18LeaderBoard.hpp"
 #include "game/kro19screen/sub/KRO19LeaderBoard.hpp"
 #include "game/livematch/LiveMatches.hpp"
-#include "game/menu/EmptyPanel.hpp"
 #include "game/multiplayer/Multiplayer.hpp"
 #include "game/qv19screen/sub/QV19LeaderBoard.hpp"
 #include "game/testscreen/sub/TestMatchLeaderBoard.hpp"
@@ -23,7 +22,6 @@ void setMenuPanelMaker(std::function<std::unique_ptr<MenuPanel>(MenuPanelKind)> 
 
 std::unique_ptr<MenuPanel> makeMenuPanel(MenuPanelKind kind) {
     if (maker()) return maker()(kind);
-    using menu::EmptyPanel;
     switch (kind) {
         case MenuPanelKind::KRO18Board: return std::make_unique<kro18screen::KRO18LeaderBoard>();
         case MenuPanelKind::KRO19Board: return std::make_unique<kro19screen::KRO19LeaderBoard>();

@@ -99,7 +99,7 @@ private:
             pitch_.powerEnded();
         }
         double swingAt = cycled(s.swingAtX, ball_, 0.0);
-        const Ball& b = pitch_.ball();
+        const BallFlight& b = pitch_.ball();
         if (!swung_ && swingAt > 0 && b.visible() && !b.hit && b.x() <= swingAt) {
             swung_ = true;
             pitch_.swing();

@@ -37,7 +37,7 @@
 #include <array>
 #include <vector>
 
-#include "game/pitch/Ball.hpp"
+#include "game/pitch/BallFlight.hpp"
 #include "game/pitch/Batsman.hpp"
 #include "game/pitch/Fielder.hpp"
 #include "game/pitch/PitchConfig.hpp"
@@ -129,8 +129,8 @@ public:
 
     std::vector<PitchEvent> takeEvents();
 
-    const Ball& ball() const { return ball_; }
-    Ball& ball() { return ball_; }
+    const BallFlight& ball() const { return ball_; }
+    BallFlight& ball() { return ball_; }
     const Batsman& batsman() const { return batsman_; }
     Batsman& batsman() { return batsman_; }
     const Fielder& fielder() const { return fielder_; }
@@ -165,7 +165,7 @@ private:
 
     Random& random_;
     PitchConfig config_;
-    Ball ball_;
+    BallFlight ball_;
     Batsman batsman_;
     Fielder fielder_;
     PowerMeter power_;

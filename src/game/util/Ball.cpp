@@ -60,7 +60,7 @@ std::optional<Texture> Ball::trailTexture() {
     return tex;
 }
 
-Ball::Ball(const pitch::Ball& core) : core_(core) {
+Ball::Ball(const pitch::BallFlight& core) : core_(core) {
     name = "Ball";
     auto* assets = StaticKeyEngine::key.MAIN_ASSETMANAGER;
     picture_ = make<CustomImage>(assets ? assets->getTexture("gamescreen/ball") : std::nullopt);

@@ -1,6 +1,6 @@
 #pragma once
 // `Ball` on screen: the picture "gamescreen/ball" and its particle trail, drawn
-// from the batting core's ball (game/pitch/Ball.hpp). The core flies and tests
+// from the batting core's ball (game/pitch/BallFlight.hpp). The core flies and tests
 // the ball; this node only copies the core's transforms, so the box the screen
 // shows is the box that was tested.
 //
@@ -12,7 +12,7 @@
 
 #include "game/custom/Controls.hpp"
 #include "game/custom/Widgets.hpp"
-#include "game/pitch/Ball.hpp"
+#include "game/pitch/BallFlight.hpp"
 
 namespace pv::game {
 
@@ -21,7 +21,7 @@ public:
     // Seconds of the trail's glide to the point behind the ball, started each tick.
     static constexpr double kTrailGlide = 0.1;
 
-    explicit Ball(const pitch::Ball& core);
+    explicit Ball(const pitch::BallFlight& core);
 
     // Copies the core's position, spin, tint and visibility; stops the trail
     // when the core's has stopped.
@@ -42,7 +42,7 @@ public:
     static std::optional<Texture> trailTexture();
 
 private:
-    const pitch::Ball& core_;
+    const pitch::BallFlight& core_;
     CustomImage* picture_ = nullptr;
     CustomSparkSystem* trail_ = nullptr;
     TaskId glide_ = 0;

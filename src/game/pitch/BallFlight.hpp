@@ -1,5 +1,6 @@
 #pragma once
-// `Ball`: the delivered ball. Incoming flight moves on whole units and bounces
+// `BallFlight`: the delivered ball in the batting core (util/Ball is the
+// picture that follows it). Incoming flight moves on whole units and bounces
 // before it moves; a hit ball moves first, then takes gravity, drag and bounce.
 #include <stdexcept>
 
@@ -15,7 +16,7 @@ public:
     BallPauseError() : std::logic_error("Ball Pause Error") {}
 };
 
-class Ball {
+class BallFlight {
 public:
     static constexpr int YORKER = 1, FULLTASS = 2, GOODLENGTH = 3, FULLPITCH = 4, SHORTPITCH = 5,
                          BOUNCER = 6, lastBall = 7;
@@ -23,7 +24,7 @@ public:
     static constexpr uint32_t kWhite = 0xFFFFFF, kMagenta = 0xFF00FF;
 
     // Built hidden, as the match screen adds it.
-    Ball(double stageHeight, TextureSize picture);
+    BallFlight(double stageHeight, TextureSize picture);
 
     bool hit = false;     // the bat has met the ball
     bool run = false;     // a run zone has met it after the hit

@@ -1,4 +1,4 @@
-#include "game/pitch/Ball.hpp"
+#include "game/pitch/BallFlight.hpp"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 
 namespace pv::game::pitch {
 
-Ball::Ball(double stageHeight, TextureSize picture)
+BallFlight::BallFlight(double stageHeight, TextureSize picture)
     : groundY(static_cast<int>(stageHeight - 80)), stageHeight_(stageHeight), pictureSize_(picture) {
     picture_.scaleX = picture_.scaleY = kPictureScale;
     picture_.x = -picture.width * kPictureScale / 2;
@@ -14,7 +14,7 @@ Ball::Ball(double stageHeight, TextureSize picture)
     setVisible(false);
 }
 
-void Ball::init(int type) {
+void BallFlight::init(int type) {
     hit = run = wicket = false;
     trailEmitting_ = false;
     if (auto row = deliveryType(type)) {
@@ -27,7 +27,7 @@ void Ball::init(int type) {
     xSpeed += kInitSpeedOffset;
 }
 
-void Ball::movement() {
+void BallFlight::movement() {
     if (std::abs(xSpeed) < 10) throw BallPauseError();
     if (!hit) {
         ySpeed += gravity;
@@ -49,7 +49,7 @@ void Ball::movement() {
     setRotation(rotation() + xSpeed);
 }
 
-void Ball::setRotation(double degrees) {
+void BallFlight::setRotation(double degrees) {
     // Kept in (-180, 180] as the display framework keeps its angles.
     degrees = std::fmod(degrees, 360.0);
     if (degrees > 180) degrees -= 360;
@@ -57,14 +57,14 @@ void Ball::setRotation(double degrees) {
     transform_.rotation = degrees;
 }
 
-void Ball::updateColor(bool isReset) { tint_ = isReset ? kWhite : kMagenta; }
+void BallFlight::updateColor(bool isReset) { tint_ = isReset ? kWhite : kMagenta; }
 
-void Ball::startParticle() {
+void BallFlight::startParticle() {
     trailStart_ = {x(), y()};
     trailEmitting_ = true;
 }
 
-void Ball::setVisible(bool value) {
+void BallFlight::setVisible(bool value) {
     visible_ = value;
     if (!value) {
         setPosition(kDeliveryEntryX, stageHeight_ - 210);
@@ -72,6 +72,6 @@ void Ball::setVisible(bool value) {
     }
 }
 
-Rect Ball::box() const { return transform_.boundsInParent(picture_.boundsInParent(pictureRect())); }
+Rect BallFlight::box() const { return transform_.boundsInParent(picture_.boundsInParent(pictureRect())); }
 
 }  // namespace pv::game::pitch
