@@ -67,7 +67,9 @@ public:
     void describe(nlohmann::json& j) const override;
 
     // Sends a command, an object (or its JSON text), to the zone or else to
-    // the room joined. Only while connected and logged in.
+    // the room joined. Only while connected and logged in. Text keeps its
+    // members' order; an object goes in the order the server reads: "action",
+    // the command's own values, then "fbId" and "tableId".
     void send(const nlohmann::json& data, bool toZone);
 
     // ---- what the lobby shows (tests, the headless dump) ----
