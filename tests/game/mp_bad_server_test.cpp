@@ -244,6 +244,36 @@ TEST_F(BadServer, ABallGoesToTheServerWithItsMembersInOrder) {
         << text;
 }
 
+// A command broadcast as JSON text goes out in its own order; an object goes in
+// the order the server reads: the action, its own values, the player, the table.
+TEST_F(BadServer, ARoomCommandTakesItsTextsOrderOrTheServersForAnObject) {
+    ASSERT_NO_FATAL_FAILURE(reachBatting());
+    struct Case {
+        const char* action;
+        json payload;
+        std::string params;
+    };
+    const Case cases[] = {
+        {"ProbeTextAction", json(R"({"tableId":1,"action":"ProbeTextAction","fbId":"x","zeta":2})"),
+         R"({"tableId":1,"action":"ProbeTextAction","fbId":"x","zeta":2})"},
+        {"ProbeObjectAction",
+         json{{"tableId", 1}, {"zeta", 1}, {"fbId", "x"}, {"action", "ProbeObjectAction"}, {"alpha", 2}},
+         R"({"action":"ProbeObjectAction","alpha":2,"zeta":1,"fbId":"x","tableId":1})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        app->stage().broadcast(Multiplayer::SOCKET_REQUEST, c.payload);
+        ASSERT_TRUE(until([&] { return !fake.textOf(c.action).empty(); }));
+        EXPECT_NE(fake.textOf(c.action).find("\"params\":" + c.params), std::string::npos) << fake.textOf(c.action);
+    }
+    // Without an action nothing is sent.
+    app->stage().broadcast(Multiplayer::SOCKET_REQUEST, json{{"tableId", 1}, {"fbId", "y"}});
+    app->stage().broadcast(Multiplayer::SOCKET_REQUEST, json("not json"));
+    runFor(0.3);
+    for (const json& f : fake.frames)
+        EXPECT_FALSE(f.value("t", "") == "ext" && f.contains("params") && f["params"].value("fbId", "") == "y") << f;
+}
+
 TEST_F(BadServer, NoAlertOverOnesOwnMatchFromTheJoinPanelToTheResult) {
     behave();
     ASSERT_NO_FATAL_FAILURE(open());

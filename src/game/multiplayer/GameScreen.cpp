@@ -8,15 +8,18 @@
 #include "game/basescreen/CareerUpdate.hpp"
 #include "game/custom/Art.hpp"
 #include "game/custom/Controls.hpp"
+#include "game/data/EventName.hpp"
+#include "game/data/GameEvents.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/data/UserData.hpp"
-#include "game/multiplayer/Multiplayer.hpp"
+#include "game/multiplayer/MPAction.hpp"
 #include "game/multiplayer/data/MPMatchData.hpp"
 #include "game/pitch/PitchGeometry.hpp"
 #include "game/services/GAtrack.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "game/util/PitchNodes.hpp"
 #include "game/util/TopAlert.hpp"
+#include "platform/display/EventType.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/Application.hpp"
 
@@ -375,11 +378,11 @@ void GameScreen::onShow() {
     phase_ = Phase::Open;
 
     if (Stage* st = stage()) {
-        socketListener_ = st->broadcasts().addEventListener(Multiplayer::SOCKET_RESPONSE,
+        socketListener_ = st->broadcasts().addEventListener(GameEvent::SOCKET_RESPONSE,
                                                             [this](Event& e) { onSocketResponse(e.data); });
         for (CustomButton* b : {exitBtn_, joinBtn_, leaveBtn_}) {
             const std::string n = b->name;
-            buttonListeners_.emplace_back(b, b->addEventListener("triggered", [this, n](Event&) { onClickButtons(n); }));
+            buttonListeners_.emplace_back(b, b->addEventListener(EventType::TRIGGERED, [this, n](Event&) { onClickButtons(n); }));
         }
     }
     if (MPMatchData::key.interruptGame()) resume(member(MPMatchData::key.tableData, "interrupt"));
@@ -427,13 +430,13 @@ void GameScreen::onClickButtons(const std::string& n) {
         setHint("Loading...");
         joinBtn_->setVisible(false);
         phase_ = Phase::Joining;
-        send("JoinAction");
+        send(MPAction::JOIN);
     } else if (n == "mpLeaveBtn" || n == "mpExitBtn") {
         if (phase_ == Phase::Seated && leaveBtn_->visible()) {
             setHint("Loading...");
             leaveBtn_->setVisible(false);
             phase_ = Phase::Leaving;
-            send("LeaveAction");
+            send(MPAction::LEAVE);
         } else if (phase_ == Phase::Open || phase_ == Phase::Joining || phase_ == Phase::Seated ||
                    phase_ == Phase::Leaving) {
             closeGame();
@@ -441,28 +444,27 @@ void GameScreen::onClickButtons(const std::string& n) {
     }
 }
 
-void GameScreen::closeGame() { communicatorEvent("menu_page"); }
+void GameScreen::closeGame() { communicatorEvent(EventName::MENU_PAGE); }
 
 std::string GameScreen::myId() const { return MPMatchData::key.fbId(); }
 
-void GameScreen::send(const std::string& action, const nlohmann::ordered_json& extra) {
+void GameScreen::send(const std::string& action, const json& extra) {
     Stage* st = stage();
     const auto id = MPMatchData::key.tableId();
     if (!st || !id) return;
-    // The server reads the members in this order: the action, the command's
-    // own values, then the player and the table.
-    nlohmann::ordered_json command{{"action", action}};
-    for (const auto& [k, v] : extra.items()) command[k] = v;
+    // The lobby sends it with its members in the order the server reads them.
+    json command = extra;
+    command["action"] = action;
     command["fbId"] = myId();
     command["tableId"] = *id;
-    st->broadcast(Multiplayer::SOCKET_REQUEST, json(command.dump()));
+    st->broadcast(GameEvent::SOCKET_REQUEST, std::move(command));
 }
 
 void GameScreen::currentBallResult(int val) {
     BaseGameScreen::currentBallResult(val);
     if (phase_ != Phase::Batting || _ballsCnt < 1 || _ballsCnt > kTiles) return;
     setTile(_mySBoard, _ballsCnt, tileCode(val), true);
-    send("PlayerScoreAction", {{"ballNo", _ballsCnt}, {"score", val}});
+    send(MPAction::PLAYER_SCORE, {{"ballNo", _ballsCnt}, {"score", val}});
 }
 
 void GameScreen::showEndScreen(const std::string& result) {
@@ -495,6 +497,35 @@ void GameScreen::waitForServer(double seconds) {
 
 // ---------------------------------------------------------------- the server
 
+namespace {
+
+constexpr uint32_t phases(std::initializer_list<GameScreen::Phase> in) {
+    uint32_t mask = 0;
+    for (GameScreen::Phase p : in) mask |= 1u << static_cast<unsigned>(p);
+    return mask;
+}
+
+constexpr uint32_t kAnyPhase = ~0u;
+using P = GameScreen::Phase;
+constexpr uint32_t kBeforeMatch = phases({P::Open, P::Joining, P::Seated, P::Leaving});
+
+}  // namespace
+
+const std::map<std::string, GameScreen::SocketHandler, std::less<>>& GameScreen::socketHandlers() {
+    // Each message of this table, in the phases it belongs to.
+    static const std::map<std::string, SocketHandler, std::less<>> handlers{
+        {MPAction::SOCKET_CLOSED, {&GameScreen::onSocketClosed, kAnyPhase}},
+        {MPAction::TABLE_UPDATE, {&GameScreen::onTableUpdate, kAnyPhase}},
+        {MPAction::JOIN, {&GameScreen::onJoined, phases({P::Joining})}},
+        {MPAction::LEAVE, {&GameScreen::onLeft, kBeforeMatch}},
+        {MPAction::GAME_BEGIN, {&GameScreen::gameBegin, phases({P::Joining, P::Seated, P::Leaving})}},
+        {MPAction::GAME_TIMER, {&GameScreen::gameTimer, phases({P::Starting})}},
+        {MPAction::OPPONENT_SCORE_UPDATE, {&GameScreen::opponentBall, phases({P::Starting, P::Batting, P::Waiting})}},
+        {MPAction::GAME_END, {&GameScreen::onVerdict, phases({P::Batting, P::Waiting})}},
+    };
+    return handlers;
+}
+
 void GameScreen::onSocketResponse(const json& msg) {
     if (!msg.is_object() || phase_ == Phase::Hidden) return;
     const auto id = MPMatchData::key.tableId();
@@ -502,36 +533,37 @@ void GameScreen::onSocketResponse(const json& msg) {
     if (!id || !tid.is_number_integer() || tid.get<int64_t>() != *id) return;
     const json& a = member(msg, "action");
     if (!a.is_string()) return;
-    const std::string& action = a.get_ref<const std::string&>();
-    const bool beforeMatch =
-        phase_ == Phase::Open || phase_ == Phase::Joining || phase_ == Phase::Seated || phase_ == Phase::Leaving;
-    if (action == "socket_closed") {
-        connectionLost();
-    } else if (action == "TableUpdateAction") {
-        const json& s = member(msg, "status");
-        if (s.is_string()) updateTableStatus(s.get<std::string>());
-    } else if (action == "JoinAction") {
-        if (phase_ != Phase::Joining) return;
-        phase_ = Phase::Seated;
-        leaveBtn_->setVisible(true);
-        setHint("Waiting for opponent!");
-    } else if (action == "LeaveAction") {
-        if (!beforeMatch) return;
-        joinBtn_->setVisible(true);
-        setHint("Click join to continue");
-        closeGame();
-    } else if (action == "GameBeginAction") {
-        if (phase_ == Phase::Joining || phase_ == Phase::Seated || phase_ == Phase::Leaving) gameBegin(msg);
-    } else if (action == "GameTimerAction") {
-        if (phase_ == Phase::Starting) gameTimer(msg);
-    } else if (action == "OpponentScoreUpdateAction") {
-        if (phase_ == Phase::Starting || phase_ == Phase::Batting || phase_ == Phase::Waiting) opponentBall(msg);
-    } else if (action == "GameEndAction") {
-        // A verdict that names no winner is no verdict: the wait goes on.
-        if (!verdictWinners(msg)) return;
-        if (phase_ == Phase::Waiting) gameEnd(msg);
-        else if (phase_ == Phase::Batting && !earlyEnd_) earlyEnd_ = msg;
-    }
+    const auto& handlers = socketHandlers();
+    const auto found = handlers.find(a.get_ref<const std::string&>());
+    if (found == handlers.end()) return;
+    const SocketHandler& handler = found->second;
+    if (handler.phases & (1u << static_cast<unsigned>(phase_))) (this->*handler.take)(msg);
+}
+
+void GameScreen::onSocketClosed(const json&) { connectionLost(); }
+
+void GameScreen::onTableUpdate(const json& msg) {
+    const json& s = member(msg, "status");
+    if (s.is_string()) updateTableStatus(s.get<std::string>());
+}
+
+void GameScreen::onJoined(const json&) {
+    phase_ = Phase::Seated;
+    leaveBtn_->setVisible(true);
+    setHint("Waiting for opponent!");
+}
+
+void GameScreen::onLeft(const json&) {
+    joinBtn_->setVisible(true);
+    setHint("Click join to continue");
+    closeGame();
+}
+
+void GameScreen::onVerdict(const json& msg) {
+    // A verdict that names no winner is no verdict: the wait goes on.
+    if (!verdictWinners(msg)) return;
+    if (phase_ == Phase::Waiting) gameEnd(msg);
+    else if (!earlyEnd_) earlyEnd_ = msg;
 }
 
 void GameScreen::takeArrays(const json& msg) {
@@ -731,7 +763,7 @@ void GameScreen::connectionLost() {
     if (phase_ != Phase::Starting && phase_ != Phase::Batting && phase_ != Phase::Waiting) return;
     phase_ = Phase::Closed;
     waitGroup_.cancelAll();
-    if (Stage* st = stage()) st->broadcast("GAME_PAUSE");
+    if (Stage* st = stage()) st->broadcast(GameEvent::GAME_PAUSE);
     services::GAtrack::track.setEvent("GamePage.pauseBtn", "Button");
     const uint64_t gen = generation_;
     CommonMethods::fun.displayNotification(kErrorTitle, kErrorText, [this, gen] {

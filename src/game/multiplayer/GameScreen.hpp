@@ -16,6 +16,9 @@
 // after the last ball (no start within `kStartWait` after the pairing), leads
 // through the "Internet Error" dialog to the menu.
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,10 +108,22 @@ private:
     void fillPanel();
     void setHint(const std::string& text);
     void updateTableStatus(const std::string& status);
-    void send(const std::string& action, const nlohmann::ordered_json& extra = nlohmann::ordered_json::object());
+    void send(const std::string& action, const nlohmann::json& extra = nlohmann::json::object());
     void closeGame();
 
     void onSocketResponse(const nlohmann::json& msg);
+    // The server's messages by action (the table is in the source): what
+    // takes one, and the phases (one bit each) in which it is taken.
+    struct SocketHandler {
+        void (GameScreen::*take)(const nlohmann::json&);
+        uint32_t phases;
+    };
+    static const std::map<std::string, SocketHandler, std::less<>>& socketHandlers();
+    void onSocketClosed(const nlohmann::json& msg);
+    void onTableUpdate(const nlohmann::json& msg);
+    void onJoined(const nlohmann::json& msg);
+    void onLeft(const nlohmann::json& msg);
+    void onVerdict(const nlohmann::json& msg);
     void gameBegin(const nlohmann::json& msg);
     void gameTimer(const nlohmann::json& msg);
     void opponentBall(const nlohmann::json& msg);

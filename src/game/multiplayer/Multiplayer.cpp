@@ -4,14 +4,17 @@
 
 #include "game/ScreenHost.hpp"
 #include "game/custom/Controls.hpp"
+#include "game/data/EventName.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/data/UserData.hpp"
 #include "game/menu/MenuLayout.hpp"
+#include "game/multiplayer/MPAction.hpp"
 #include "game/multiplayer/data/MPMatchData.hpp"
 #include "game/services/GGames.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "game/util/TopAlert.hpp"
 #include "platform/display/AssetStore.hpp"
+#include "platform/display/EventType.hpp"
 #include "platform/net/mp/MultiplayerClient.hpp"
 #include "platform/runtime/Application.hpp"
 
@@ -32,6 +35,18 @@ void logLine(const std::string& line) { std::cerr << "multiplayer: " << line << 
 const std::string* textField(const json& j, const char* key) {
     auto it = j.find(key);
     return it != j.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+}
+
+// A command in the order the server reads its members: the action, the
+// command's own values, then the player and the table.
+nlohmann::ordered_json wireOrder(const json& command) {
+    constexpr const char* kLast[] = {"fbId", "tableId"};
+    nlohmann::ordered_json ordered{{"action", command.at("action")}};
+    for (const auto& [k, v] : command.items())
+        if (k != "action" && k != kLast[0] && k != kLast[1]) ordered[k] = v;
+    for (const char* k : kLast)
+        if (auto it = command.find(k); it != command.end()) ordered[k] = *it;
+    return ordered;
 }
 
 uint32_t count(const json& j, const char* key) {
@@ -118,7 +133,7 @@ void Multiplayer::ensureBuilt() {
         again->setWidth(160);
         again->setLabel(std::make_unique<TextField>(160, 40, kRetryLabel, StaticKeyEngine::VeraBMF, 20, 0xFFFFFF));
         again->position(MultiAlign::CENTER_MIDDLE, 0, MenuLayout::panelDy + kRetryDy);
-        again->addEventListener("triggered", [this](Event& e) {
+        again->addEventListener(EventType::TRIGGERED, [this](Event& e) {
             e.stopPropagation();
             retry();
         });
@@ -166,7 +181,7 @@ void Multiplayer::updateLobby() {
             client_->leaveRoom(*_room);
             _room.reset();
         }
-        send(json{{"action", "TableAction"}, {"fbId", UserData::key.FB_ID}}, true);
+        send(json{{"action", MPAction::TABLE}, {"fbId", UserData::key.FB_ID}}, true);
     } else {
         login();
     }
@@ -201,7 +216,7 @@ void Multiplayer::makeClient() {
             auto c = weak.lock();
             return c && c->busy();
         });
-    socketRequest_ = app->stage().broadcasts().addEventListener(SOCKET_REQUEST, [this, life](Event& e) {
+    socketRequest_ = app->stage().broadcasts().addEventListener(GameEvent::SOCKET_REQUEST, [this, life](Event& e) {
         if (!life.expired()) send(e.data, false);
     });
 }
@@ -257,7 +272,7 @@ void Multiplayer::onClientEvent(const mp::MPEvent& e) {
             initFor_.reset();
             if (auto id = MPMatchData::key.tableId())
                 if (Application* app = CommonMethods::fun.app())
-                    app->stage().broadcast(SOCKET_RESPONSE, json{{"action", "socket_closed"}, {"tableId", *id}});
+                    app->stage().broadcast(GameEvent::SOCKET_RESPONSE, json{{"action", MPAction::SOCKET_CLOSED}, {"tableId", *id}});
             break;
         }
         case T::ConfigLoadFailure:
@@ -322,7 +337,7 @@ void Multiplayer::startKeepAlive() {
     Application* app = CommonMethods::fun.app();
     if (!app) return;
     // On the runtime's timers: the connection is kept while the game is in the background.
-    app->timers().delayedCall(kKeepAliveSeconds, [this] { send(json{{"action", "AckAction"}}, true); },
+    app->timers().delayedCall(kKeepAliveSeconds, [this] { send(json{{"action", MPAction::ACK}}, true); },
                               {_ackTimer.token(), life_}, nullptr, 0);
 }
 
@@ -330,19 +345,21 @@ void Multiplayer::stopKeepAlive() { _ackTimer.cancelAll(); }
 
 void Multiplayer::send(const json& data, bool toZone) {
     if (!client_ || !client_->isConnected() || !client_->isLoggedIn()) return;
-    // A command's text keeps the order of its members on the way to the server.
-    nlohmann::ordered_json object =
-        data.is_string() ? nlohmann::ordered_json::parse(data.get<std::string>(), nullptr, false) : nlohmann::ordered_json(data);
-    const auto found = object.is_object() ? object.find("action") : object.end();
+    // A command's text keeps the order of its members on the way to the
+    // server; an object goes in the order the server reads.
+    nlohmann::ordered_json command;
+    if (data.is_string()) command = nlohmann::ordered_json::parse(data.get_ref<const std::string&>(), nullptr, false);
+    else if (textField(data, "action")) command = wireOrder(data);
+    const auto found = command.is_object() ? command.find("action") : command.end();
     const std::string* action =
-        found != object.end() && found->is_string() ? &found->get_ref<const std::string&>() : nullptr;
+        found != command.end() && found->is_string() ? &found->get_ref<const std::string&>() : nullptr;
     if (!action) {
         logLine("a command without an action was not sent");
         return;
     }
     if (!toZone && !_room) return;  // no room to send it to
     ++sent_[*action];
-    client_->sendExtension(*action, object, toZone ? std::nullopt : _room);
+    client_->sendExtension(*action, command, toZone ? std::nullopt : _room);
 }
 
 size_t Multiplayer::sentCount(const std::string& action) const {
@@ -352,68 +369,88 @@ size_t Multiplayer::sentCount(const std::string& action) const {
 
 // ---- the server's messages ----
 
+const std::map<std::string, Multiplayer::ServerHandler, std::less<>>& Multiplayer::serverHandlers() {
+    static const std::map<std::string, ServerHandler, std::less<>> handlers{
+        {MPAction::ACK, {&Multiplayer::neverRelayed, nullptr}},
+        {MPAction::INIT, {&Multiplayer::initAsked, &Multiplayer::takeInit}},
+        {MPAction::TABLE, {nullptr, &Multiplayer::takeTableList}},
+        {MPAction::TABLE_UPDATE, {nullptr, &Multiplayer::takeTableUpdate}},
+    };
+    return handlers;
+}
+
 void Multiplayer::onExtensionResponse(const json& params) {
-    const std::string* actionText = textField(params, "action");
-    if (!actionText) {
+    const std::string* action = textField(params, "action");
+    if (!action) {
         logLine("dropped a server message without an action");
         return;
     }
-    const std::string action = *actionText;
-    if (action == "AckAction") return;
-    if (action == "InitAction") {
-        // Only the one description of the table the player just tapped, and
-        // never while a two-player match screen is up: a running match stays
-        // at its own table.
-        std::string why;
-        const auto described = TableRecord::fromJson(params, &why);
-        if (!described || !textField(params, "fbId")) {
-            logLine("dropped an InitAction with a bad table (" + (why.empty() ? "bad \"fbId\"" : why) + ")");
-            return;
-        }
-        if (!initFor_ || *initFor_ != described->tableId || StaticKeyEngine::key.isMultiPlayerJoinScreen) {
-            logLine("dropped an InitAction nobody asked for");
-            return;
-        }
-    }
+    // Any other action is only the match screen's.
+    const auto& handlers = serverHandlers();
+    const auto found = handlers.find(*action);
+    const ServerHandler handler = found == handlers.end() ? ServerHandler{} : found->second;
+    if (handler.relayed && !(this->*handler.relayed)(params)) return;
     Application* app = CommonMethods::fun.app();
     std::weak_ptr<char> life = life_;
-    if (app) app->stage().broadcast(SOCKET_RESPONSE, params);
+    if (app) app->stage().broadcast(GameEvent::SOCKET_RESPONSE, params);
     if (life.expired()) return;
+    if (handler.take) (this->*handler.take)(params);
+}
 
-    if (action == "TableAction") {
-        auto& d = MPMatchData::key;
-        d.TOTAL_WON = count(params, "tournamentWin");
-        d.TOTAL_LOSS = count(params, "tournamentLoss");
-        d.TOTAL_TIE = count(params, "tournamentTie");
-        d.TOTAL_MATCH = d.TOTAL_WON + d.TOTAL_LOSS + d.TOTAL_TIE;
-        if (auto it = params.find("tables"); it != params.end()) displayMatchList(*it);
-        listDeadline_.cancelAll();
-        showOverlay(false);
-    } else if (action == "TableUpdateAction") {
-        auto id = params.find("tableId");
-        const std::string* status = textField(params, "status");
-        if (id == params.end() || !id->is_number_integer() || !status) return;
-        Node* t = tile(id->get<int64_t>());
-        if (!t) return;
-        updateTableStatus(t, *status);
-        const std::string* lastId = textField(params, "lastFbId");
-        const std::string* lastName = textField(params, "lastPlayerName");
-        if (*status == "WAITING" && lastId && *lastId != UserData::key.FB_ID && StaticKeyEngine::key.IS_STAGE_ACTIVE &&
-            TopAlert::mc)
-            TopAlert::mc->openAlert(*lastId, lastName ? *lastName : std::string{});  // the alert escapes the name
-    } else if (action == "InitAction") {
-        joinPending_ = false;
-        initFor_.reset();
-        json table = params;
-        // The fee the player was admitted with is the fee the match charges,
-        // and the prize the tile showed is the most the match pays.
-        if (const TableRecord* held = heldTable(table["tableId"].get<int64_t>())) {
-            table["entryPoints"] = held->entryPoints;
-            table["winPoints"] = held->winPoints;
-        }
-        MPMatchData::key.tableData = std::move(table);
-        if (auto* host = hostOf(*this)) host->communicatorEvent("multi_player_screen");
+bool Multiplayer::initAsked(const json& params) const {
+    // Only the one description of the table the player just tapped, and
+    // never while a two-player match screen is up: a running match stays
+    // at its own table.
+    std::string why;
+    const auto described = TableRecord::fromJson(params, &why);
+    if (!described || !textField(params, "fbId")) {
+        logLine("dropped an InitAction with a bad table (" + (why.empty() ? "bad \"fbId\"" : why) + ")");
+        return false;
     }
+    if (!initFor_ || *initFor_ != described->tableId || StaticKeyEngine::key.isMultiPlayerJoinScreen) {
+        logLine("dropped an InitAction nobody asked for");
+        return false;
+    }
+    return true;
+}
+
+void Multiplayer::takeTableList(const json& params) {
+    auto& d = MPMatchData::key;
+    d.TOTAL_WON = count(params, "tournamentWin");
+    d.TOTAL_LOSS = count(params, "tournamentLoss");
+    d.TOTAL_TIE = count(params, "tournamentTie");
+    d.TOTAL_MATCH = d.TOTAL_WON + d.TOTAL_LOSS + d.TOTAL_TIE;
+    if (auto it = params.find("tables"); it != params.end()) displayMatchList(*it);
+    listDeadline_.cancelAll();
+    showOverlay(false);
+}
+
+void Multiplayer::takeTableUpdate(const json& params) {
+    auto id = params.find("tableId");
+    const std::string* status = textField(params, "status");
+    if (id == params.end() || !id->is_number_integer() || !status) return;
+    Node* t = tile(id->get<int64_t>());
+    if (!t) return;
+    updateTableStatus(t, *status);
+    const std::string* lastId = textField(params, "lastFbId");
+    const std::string* lastName = textField(params, "lastPlayerName");
+    if (*status == "WAITING" && lastId && *lastId != UserData::key.FB_ID && StaticKeyEngine::key.IS_STAGE_ACTIVE &&
+        TopAlert::mc)
+        TopAlert::mc->openAlert(*lastId, lastName ? *lastName : std::string{});  // the alert escapes the name
+}
+
+void Multiplayer::takeInit(const json& params) {
+    joinPending_ = false;
+    initFor_.reset();
+    json table = params;
+    // The fee the player was admitted with is the fee the match charges,
+    // and the prize the tile showed is the most the match pays.
+    if (const TableRecord* held = heldTable(table["tableId"].get<int64_t>())) {
+        table["entryPoints"] = held->entryPoints;
+        table["winPoints"] = held->winPoints;
+    }
+    MPMatchData::key.tableData = std::move(table);
+    if (auto* host = hostOf(*this)) host->communicatorEvent(EventName::GO_MULTI_PLAYER_SCREEN);
 }
 
 // ---- tiles ----
@@ -475,7 +512,7 @@ Node* Multiplayer::makeTile(const TableRecord& r) {
     button->name = std::to_string(r.tableId);
     button->setPressedScale(1);
     const int64_t id = r.tableId;
-    button->addEventListener("triggered", [this, id](Event& e) {
+    button->addEventListener(EventType::TRIGGERED, [this, id](Event& e) {
         e.stopPropagation();
         tapTable(id);
     });

@@ -10,10 +10,12 @@
 //   - hear "SOCKET_RESPONSE" on the stage's broadcasts while shown: `data` is
 //     one server message (its "action" names it) or {"action":"socket_closed",
 //     "tableId"} when the connection broke after a table was joined;
-//   - broadcast "SOCKET_REQUEST" with the JSON text (or object) of a room
-//     command, e.g. {"action":"JoinAction","fbId","tableId"} from
-//     `MPMatchData::key`; it goes to the room joined, and is dropped unless
-//     connected and logged in.
+//   - broadcast "SOCKET_REQUEST" with a room command as a JSON object (its
+//     JSON text is taken too), e.g. {"action":"JoinAction","fbId","tableId"}
+//     from `MPMatchData::key`; it goes to the room joined, and is dropped
+//     unless connected and logged in.
+//
+// The actions are named in MPAction.hpp.
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "game/MenuPanel.hpp"
+#include "game/data/GameEvents.hpp"
 #include "game/multiplayer/TableRecord.hpp"
 #include "platform/display/Clock.hpp"
 #include "platform/display/Event.hpp"
@@ -38,8 +41,8 @@ namespace pv::game::multiplayer {
 
 class Multiplayer : public MenuPanel {
 public:
-    static constexpr const char* SOCKET_REQUEST = "SOCKET_REQUEST";
-    static constexpr const char* SOCKET_RESPONSE = "SOCKET_RESPONSE";
+    static constexpr const char* SOCKET_REQUEST = GameEvent::SOCKET_REQUEST;
+    static constexpr const char* SOCKET_RESPONSE = GameEvent::SOCKET_RESPONSE;
     static constexpr const char* kZone = "cricket";
     static constexpr int kDefaultPort = 8080;
     static constexpr double kKeepAliveSeconds = 2.0;
@@ -63,8 +66,10 @@ public:
     void onAddedToStage() override;
     void describe(nlohmann::json& j) const override;
 
-    // Sends a command: text is parsed as JSON, an object is taken as it is;
-    // to the zone, or else to the room joined. Only while connected and logged in.
+    // Sends a command, an object (or its JSON text), to the zone or else to
+    // the room joined. Only while connected and logged in. Text keeps its
+    // members' order; an object goes in the order the server reads: "action",
+    // the command's own values, then "fbId" and "tableId".
     void send(const nlohmann::json& data, bool toZone);
 
     // ---- what the lobby shows (tests, the headless dump) ----
@@ -93,6 +98,18 @@ private:
     void login();
     void onClientEvent(const mp::MPEvent& e);
     void onExtensionResponse(const nlohmann::json& params);
+    // What the lobby does with a server message, by its action (the table is
+    // in the source): whether the match screen hears it, then the lobby's own part.
+    struct ServerHandler {
+        bool (Multiplayer::*relayed)(const nlohmann::json&) const = nullptr;  // null: always
+        void (Multiplayer::*take)(const nlohmann::json&) = nullptr;           // null: nothing
+    };
+    static const std::map<std::string, ServerHandler, std::less<>>& serverHandlers();
+    bool neverRelayed(const nlohmann::json&) const { return false; }
+    bool initAsked(const nlohmann::json& params) const;
+    void takeTableList(const nlohmann::json& params);
+    void takeTableUpdate(const nlohmann::json& params);
+    void takeInit(const nlohmann::json& params);
     void connectionError();
     void startListDeadline();
     void showOverlay(bool on);
