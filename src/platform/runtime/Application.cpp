@@ -208,6 +208,8 @@ void Application::frame() {
         ++framesRendered_;
     }
     stage_->collectGarbage();
+    // Paced, a headless run keeps the virtual clock in step with the servers' real one.
+    if (opt_.headless && opt_.paced) paceFrame();
 }
 
 bool Application::screenshot(const std::filesystem::path& file) {
@@ -325,16 +327,18 @@ int Application::run() {
         for (int i = 0; i < 300 && !quit_; ++i) frame();
         return exitStatus_;
     }
-    using clock = std::chrono::steady_clock;
-    auto next = clock::now();
     while (!quit_) {
         frame();
-        next += std::chrono::microseconds(16667);
-        auto now = clock::now();
-        if (next > now) std::this_thread::sleep_until(next);
-        else next = now;  // fell behind: don't try to catch up in a burst
+        paceFrame();
     }
     return exitStatus_;
+}
+
+void Application::paceFrame() {
+    const auto now = std::chrono::steady_clock::now();
+    if (nextFrameAt_ > now) std::this_thread::sleep_until(nextFrameAt_);
+    else nextFrameAt_ = now;  // fell behind: don't try to catch up in a burst
+    nextFrameAt_ += std::chrono::microseconds(16667);
 }
 
 }  // namespace pv

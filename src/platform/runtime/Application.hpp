@@ -6,6 +6,7 @@
 // Two clocks: the display framework's (the stage's, stopped while the
 // application is in the background) and the runtime's timers (`timers()`),
 // which keep running.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -104,6 +105,8 @@ private:
     Vec2 pixelsToStage(double px, double py) const;
     bool runScriptLine(const std::string& line, std::string& err);
     int runScript();
+    // Holds the loop to 60 frames a second of real time.
+    void paceFrame();
 
     Options opt_;
     std::string error_;
@@ -118,6 +121,7 @@ private:
     bool quit_ = false;
     int exitStatus_ = 0;
     double time_ = 0;
+    std::chrono::steady_clock::time_point nextFrameAt_{};
     int framesRendered_ = 0;
     struct Pump { std::function<void(int)> pump; std::function<bool()> busy; };
     std::vector<Pump> pumps_;

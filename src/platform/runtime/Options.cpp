@@ -44,6 +44,7 @@ std::string Options::usage(const std::vector<std::string>& flags) {
         "  --seed N            the run's random seed (the same seed plays the same run)\n"
         "  --script FILE       a headless script (see README.md, \"Running headless\")\n"
         "  --out DIR           where the script's screenshots and dumps go\n"
+        "  --paced             headless frames at 60 a second of real time (against real servers)\n"
         "  --assets DIR        the asset folder (default the source tree's assets/)\n"
         "  --strict-assets     a picture, sound or font that cannot be read stops the start\n"
         "  --help, -h          this list\n";
@@ -70,6 +71,8 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error,
         };
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--paced") {
+            o.paced = true;
         } else if (a == "--strict-assets") {
             o.strictAssets = true;
         } else if (a == "--screen") {

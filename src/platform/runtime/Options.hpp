@@ -18,6 +18,7 @@ struct Options {
     std::optional<std::filesystem::path> script;
     std::filesystem::path outDir = "out";
     bool strictAssets = false;
+    bool paced = false;  // headless frames at 60 a real second, not as fast as they run
     std::filesystem::path assetsDir;
     std::map<std::string, std::string> settings;  // "game-server" -> URL, ...
     std::vector<std::string> flags;               // other "--x" switches (e.g. "dev-match")
