@@ -4,6 +4,7 @@
 
 #include "game/EngineRoot.hpp"
 #include "game/PreLoader.hpp"
+#include "game/Settings.hpp"
 #include "game/custom/MultiAlign.hpp"
 #include "game/custom/Controls.hpp"
 #include "game/data/StaticKeyEngine.hpp"
@@ -22,6 +23,7 @@
 namespace pv::game {
 
 PVL::PVL(Application& app) : app_(app) {
+    registerSettings();
     auto& k = StaticKeyEngine::key;
     Stage& stage = app.stage();
     services::installDesktopServices(app);

@@ -7,6 +7,7 @@
 
 #include "game/EngineRoot.hpp"
 #include "game/PVL.hpp"
+#include "game/Settings.hpp"
 #include "game/basescreen/DevMatchHost.hpp"
 #include "game/basescreen/MatchScriptCommands.hpp"
 #include "platform/runtime/Application.hpp"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     // main thread's textures reuse it.
     mallopt(M_ARENA_MAX, 1);
 #endif
+    pv::game::registerSettings();
     std::string error;
     // Each flag with what it does, as --help lists it.
     auto options = pv::Options::parse(

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Prizes, WheelStops,
                          ::testing::Values(StopCase{100, 1, 59, 60}, StopCase{10, 301, 359, 0},
                                            StopCase{30, 181, 239, -120}, StopCase{50, 61, 119, 120},
                                            StopCase{40, 121, 179, 180}, StopCase{20, 241, 299, -60}),
-                         [](const auto& info) { return "Prize" + std::to_string(info.param.prize); });
+                         [](const auto& p) { return "Prize" + std::to_string(p.param.prize); });
 
 TEST(WheelMotion, APrizeTheWheelDoesNotCarryStopsAfterTheFastPhase) {
     WheelMotion motion;

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsignedCase{-1e20, 2632974336u}, UnsignedCase{std::numeric_limits<double>::quiet_NaN(), 0},
                       UnsignedCase{std::numeric_limits<double>::infinity(), 0},
                       UnsignedCase{-std::numeric_limits<double>::infinity(), 0}),
-    [](const auto& info) { return "from" + pv::test::number(info.param.in); });
+    [](const auto& p) { return "from" + pv::test::number(p.param.in); });
 
 TEST(JsonToUnsigned, WholeNumbersWrapExactlyAndOtherKindsAreNothing) {
     EXPECT_EQ(jsonToUnsigned(json(4294967297ull)), 1u);
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"number", "42", false, json::object()},
         ReadCase{"null", "null", false, json::object()},
         ReadCase{"trailingGarbage", R"({"AVAILABLE_STARS": 5} x)", false, {{"AVAILABLE_STARS", 5u}}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& p) { return std::string(p.param.label); });
 
 TEST_F(UserDataTest, StoredFractionIsWrittenBackWhole) {
     ASSERT_TRUE(UserData::key.setDynamicData(R"({"AVAILABLE_STARS": 12.7})"));

@@ -1002,7 +1002,7 @@ TEST_P(GameServerRankings, GiveTheAnswersOfAPlainComputation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GameServerRankings, ::testing::ValuesIn(kRankingCases),
-                         [](const ::testing::TestParamInfo<RankingCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<RankingCase>& p) { return p.param.name; });
 
 TEST(GameServerFile, RankingsFollowEveryChangeWhateverWroteIt) {
     const auto db = freshDatabase("follow");

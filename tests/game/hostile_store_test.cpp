@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableOutbox{"notJson", "[{\"method\":", 0},
         UnreadableOutbox{"tooLong", "[" + sideScoreEntry(3) + "," + std::string(ScoreReports::MAX_STORED_TEXT, ' ') + "]",
                          0}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& p) { return std::string(p.param.label); });
 
 TEST(OutboxKeys, AReportKeepsItsKeyAcrossAttemptsAndRuns) {
     std::vector<Attempt> calls;
@@ -136,9 +136,9 @@ TEST(OutboxKeys, EntriesOfAnEarlierVersionGetAKeyThatIsKept) {
 class HostileStore : public test::Shell {
 protected:
     // Each value as its stored text, as another program may have written it.
-    void seed(const fs::path& dir, const std::vector<std::pair<std::string, std::string>>& entries) {
-        fs::create_directories(dir);
-        auto store = pv::KeyValueStore::open(dir, LocalStore::STORE_NAME);
+    void seed(const fs::path& folder, const std::vector<std::pair<std::string, std::string>>& entries) {
+        fs::create_directories(folder);
+        auto store = pv::KeyValueStore::open(folder, LocalStore::STORE_NAME);
         ASSERT_TRUE(store);
         for (const auto& [k, v] : entries) ASSERT_TRUE(store->setText(k, v));
     }
@@ -219,16 +219,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamagedRecord{"cutByOneByte", json(kRecord.substr(0, kRecord.size() - 1)).dump()},
                       DamagedRecord{"storeValueCutByOneByte", json(kRecord).dump().substr(0, json(kRecord).dump().size() - 1)},
                       DamagedRecord{"badUtf8", [] {
-                                        std::string t = json(kRecord).dump();
-                                        t.replace(t.find("Kept Name"), 4, "K\xC3(t");
-                                        return t;
+                                        std::string record = json(kRecord).dump();
+                                        record.replace(record.find("Kept Name"), 4, "K\xC3(t");
+                                        return record;
                                     }()},
                       DamagedRecord{"numberOutOfRange", [] {
-                                        std::string t = kRecord;
+                                        std::string record = kRecord;
                                         const std::string runs = "\"TOTAL_RUNS\":";
-                                        const size_t at = t.find(runs) + runs.size();
-                                        t.replace(at, t.find(',', at) - at, "1e999");
-                                        return json(t).dump();
+                                        const size_t at = record.find(runs) + runs.size();
+                                        record.replace(at, record.find(',', at) - at, "1e999");
+                                        return json(record).dump();
                                     }()},
                       DamagedRecord{"trailingBytes", json(kRecord + "\x01garbage").dump()},
                       // Numbers the record cannot hold read as a first run's.
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedRecord{"aMemberNestedFarTooDeep",
                                     json(kRecord.substr(0, kRecord.size() - 1) + ",\"OLD\":" + nested(100000) + "}")
                                         .dump()}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& p) { return std::string(p.param.label); });
 
 TEST_F(HostileStore, ANestedOutboxNeitherStopsTheGameNorIsLost) {
     const std::string outbox = "[" + sideScoreEntry(1) + "," + nested(16000) + "]";

@@ -516,15 +516,15 @@ TYPED_TEST(LevelPage, ADamagedRecordWithoutOpponentHidesPlay) {
 
 // Pictures of the pages for looking at: set PV_SHOT_DIR to get them.
 TYPED_TEST(LevelPage, Screenshots) {
-    const char* dir = std::getenv("PV_SHOT_DIR");
-    if (!dir) GTEST_SKIP() << "PV_SHOT_DIR not set";
+    const char* shotDir = std::getenv("PV_SHOT_DIR");
+    if (!shotDir) GTEST_SKIP() << "PV_SHOT_DIR not set";
     for (auto [w, h] : {std::pair{960, 540}, std::pair{1280, 960}, std::pair{2340, 1080}}) {
         this->Shell::TearDown();
         tt::resetAllRecords();
         this->start(w, h);
         auto& r = this->record();
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
-        const std::string base = std::string(dir) + "/" + TypeParam::prefix + "_";
+        const std::string base = std::string(shotDir) + "/" + TypeParam::prefix + "_";
         r.currentTeamId = 2;
         r.selectedOver = 10;
         this->show();

@@ -449,8 +449,8 @@ INSTANTIATE_TEST_SUITE_P(Live, LiveTabOnPhones, ::testing::ValuesIn(test::kPhone
 // Pictures of the list, the live innings and its result for looking at: set
 // PV_SHOT_DIR to get them.
 TEST_F(LiveTab, Screenshots) {
-    const char* dir = std::getenv("PV_SHOT_DIR");
-    if (!dir) GTEST_SKIP() << "PV_SHOT_DIR not set";
+    const char* shotDir = std::getenv("PV_SHOT_DIR");
+    if (!shotDir) GTEST_SKIP() << "PV_SHOT_DIR not set";
     using State = BaseGameScreen::MatchState;
     for (auto [w, h] : {std::pair{960, 540}, std::pair{1280, 960}, std::pair{2340, 1080}}) {
         if (app) MenuRun::TearDown();
@@ -459,7 +459,7 @@ TEST_F(LiveTab, Screenshots) {
         screenWidth = w;
         screenHeight = h;
         ASSERT_NO_FATAL_FAILURE(run());
-        const std::string base = std::string(dir) + "/live_";
+        const std::string base = std::string(shotDir) + "/live_";
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
         ASSERT_NO_FATAL_FAILURE(openTab());
         frames(30);
@@ -578,7 +578,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"SignedOutNeverEarnsIt", false, 81, 0, remoting::method::updateLiveScore},
                       EndCase{"NoRunsNoReport", true, 0, 1, nullptr},
                       EndCase{"NoRunsSignedOutNoReport", false, 0, 0, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(LiveReports, AnUnansweredLiveReportWaitsInTheStoredOutbox) {
     ScoreReports reports;

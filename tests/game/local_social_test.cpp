@@ -135,8 +135,11 @@ TEST(DeviceCredentials, AFileThatCannotBeReadIsKeptAsideAndNotOverwritten) {
         EXPECT_EQ(creds.forId("42", error).size(), 64u) << error;
         const auto names = pv::test::listing(tmp.path());
         ASSERT_EQ(names.size(), 2u);
-        for (const auto& name : names)
-            if (name != DeviceCredentials::FILE_NAME) EXPECT_EQ(pv::test::readBytes(tmp.path() / name), text);
+        for (const auto& name : names) {
+            if (name != DeviceCredentials::FILE_NAME) {
+                EXPECT_EQ(pv::test::readBytes(tmp.path() / name), text);
+            }
+        }
     }
 }
 

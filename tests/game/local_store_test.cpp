@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"legacyWithRecordOfAnotherKind", {}, json(7), false, false, {}},
         StartCase{"notJsonUserDataStillCounts", {{"userData", "{oops"}}, kLegacyRecord, false, false, {}},
         StartCase{"unrelatedKeysIgnored", {{"other", "x"}}, kLegacyRecord, false, true, {}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& p) { return std::string(p.param.label); });
 
 TEST_F(LocalStoreTest, UserDataIsReadFirstAndPartially) {
     seed(LocalStore::STORE_NAME, {{"kro19Data", "K"},

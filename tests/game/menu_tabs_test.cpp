@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Menu, PushKeys,
                                            RedirectCase{"liveTab_result", "liveBtn", "qv19Btn", "result"},
                                            RedirectCase{"careerTab", "careerBtn", "qv19Btn", ""},
                                            RedirectCase{"multiplayerTab", "multiplayerBtn", "qv19Btn", ""}),
-                         [](const auto& info) { return std::string(info.param.key); });
+                         [](const auto& p) { return std::string(p.param.key); });
 
 TEST_F(MenuTabs, AnUnknownPushKeyStaysAndChangesNothing) {
     start();
@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Menu, Play,
                          ::testing::Values(PlayCase{"kro19Btn", "kro19go", true}, PlayCase{"qv19Btn", "goqv19", false},
                                            PlayCase{"kro18Btn", "kro18go", true},
                                            PlayCase{"testMatchBtn", "testmatchgo", false}),
-                         [](const auto& info) { return std::string(info.param.subTab); });
+                         [](const auto& p) { return std::string(p.param.subTab); });
 
 TEST_F(MenuTabs, OnlyPlayChangesTheParkedMode) {
     start();

@@ -114,12 +114,12 @@ TEST_F(Lobby, LogsInAndShowsEachTableWithItsFeePrizeOversAndStatus) {
 
 // The table cards for looking at: set PV_SHOT_DIR to get them.
 TEST_F(Lobby, Screenshots) {
-    const char* dir = std::getenv("PV_SHOT_DIR");
-    if (!dir) GTEST_SKIP() << "PV_SHOT_DIR not set";
+    const char* shotDir = std::getenv("PV_SHOT_DIR");
+    if (!shotDir) GTEST_SKIP() << "PV_SHOT_DIR not set";
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_TRUE(listed());
     frames(30);
-    app->screenshot(std::string(dir) + "/lobby_960x540.png");
+    app->screenshot(std::string(shotDir) + "/lobby_960x540.png");
 }
 
 TEST_F(Lobby, EachCardHoldsItsTextsInsideItsFrame) {
@@ -147,8 +147,8 @@ TEST_F(Lobby, EachCardHoldsItsTextsInsideItsFrame) {
 }
 
 TEST_F(Lobby, ALaterListKeepsTheFirstFeePrizeAndRoom) {
-    pv::test::TempDir dir;
-    const std::string db = (dir.path() / "mp.sqlite").string();
+    pv::test::TempDir folder;
+    const std::string db = (folder.path() / "mp.sqlite").string();
     ASSERT_NO_FATAL_FAILURE(open({"--db", db}));
     ASSERT_TRUE(listed());
     sqlite3* h = nullptr;
@@ -256,9 +256,9 @@ TEST_F(Lobby, ALostConnectionShowsTheErrorHidesTheTilesAndTellsTheMatchScreen) {
 
 TEST_F(Lobby, ARefusedTokenShowsTheConnectionError) {
     // A multiplayer server that does not share the game server's secret.
-    pv::test::TempDir dir;
-    pv::test::writeBytes(dir.path() / "other-secret", "not the game server's secret\n");
-    ASSERT_NO_FATAL_FAILURE(open({"--secret-file", (dir.path() / "other-secret").string()}));
+    pv::test::TempDir folder;
+    pv::test::writeBytes(folder.path() / "other-secret", "not the game server's secret\n");
+    ASSERT_NO_FATAL_FAILURE(open({"--secret-file", (folder.path() / "other-secret").string()}));
     ASSERT_TRUE(until([&] { return lobby->overlayText() == Multiplayer::kErrorText; }));
     EXPECT_TRUE(lobby->connected());
     EXPECT_FALSE(lobby->loggedIn());

@@ -528,13 +528,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MPBoardsPlacement,
 // Pictures of the join panel, a match under way and the verdict for looking
 // at: set PV_SHOT_DIR to get them.
 TEST_F(MPScreen, Screenshots) {
-    const char* dir = std::getenv("PV_SHOT_DIR");
-    if (!dir) GTEST_SKIP() << "PV_SHOT_DIR not set";
+    const char* shotDir = std::getenv("PV_SHOT_DIR");
+    if (!shotDir) GTEST_SKIP() << "PV_SHOT_DIR not set";
     for (auto [w, h] : {std::pair{960, 540}, std::pair{1280, 960}, std::pair{2340, 1080}}) {
         if (app) Shell::TearDown();
         sent.clear();
         ASSERT_NO_FATAL_FAILURE(open(tableInit(12, 25, 45), 100, w, h));
-        const std::string base = std::string(dir) + "/mp_";
+        const std::string base = std::string(shotDir) + "/mp_";
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
         frames(2);
         app->screenshot(base + "join_" + size + ".png");

@@ -263,7 +263,7 @@ TEST_P(MPServerCap, SilentConnectionsDoNotKeepANewPlayerOut) {
 INSTANTIATE_TEST_SUITE_P(, MPServerCap,
                          ::testing::Values(CapCase{"twoHundredUnderTheDefaultCap", {}, 200},
                                            CapCase{"moreThanASmallCap", {"--max-connections", "16"}, 40}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace pv::game::test

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(AllTwelve, PitchDeliveryRows,
                                            RowCase{9, -24, -20, -5, 0.5, -0.6, kH - 200},
                                            RowCase{10, -20, -16, -5, 0.5, -0.6, kH - 200},
                                            RowCase{11, -18, -14, -4, 0.5, -0.5, kH - 200}),
-                         [](const auto& info) { return "type" + std::to_string(info.param.type); });
+                         [](const auto& p) { return "type" + std::to_string(p.param.type); });
 
 TEST(PitchDeliveryNames, StaticNamesMatchTheirRows) {
     EXPECT_EQ(BallFlight::YORKER, 1);
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(AllTwelve, PitchDeliveryFlight,
                                            FlightCase{9, 35, 110, 29, 35},
                                            FlightCase{10, 35, 250, 36, 44},
                                            FlightCase{11, 32, 362, 41, 50}),
-                         [](const auto& info) { return "type" + std::to_string(info.param.type); });
+                         [](const auto& p) { return "type" + std::to_string(p.param.type); });
 
 TEST(PitchBall, TypeZeroFirstTickOnA480Stage) {
     BallFlight b(kH, {60, 60});

@@ -43,7 +43,7 @@ TEST_P(PitchEachPose, UpdateBatPlacesTheBoxFromTheEntryPoint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PitchEachPose, ::testing::ValuesIn(kBatPoses),
-                         [](const auto& info) { return "frame" + std::to_string(info.param.frame); });
+                         [](const auto& p) { return "frame" + std::to_string(p.param.frame); });
 
 TEST(PitchBatsman, BatBoxStartsAtTheEntryTurnedMinus85) {
     Batsman b(kEntry);

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, PitchBatBounds,
                          ::testing::Values(BoundCase{100, false}, BoundCase{100.5, true},
                                            BoundCase{175, true}, BoundCase{249.5, true},
                                            BoundCase{250, false}, BoundCase{99, false}),
-                         [](const auto& info) { return "x" + pv::test::number(info.param.x); });
+                         [](const auto& p) { return "x" + pv::test::number(p.param.x); });
 
 TEST(PitchBat, NeedsTheHitWindow) {
     for (int frame : {47, 51, 52, 58, 59}) {
@@ -208,7 +208,7 @@ TEST_P(PitchExpertLaunch, SpeedFromForceAndLiftFromPower) {
 INSTANTIATE_TEST_SUITE_P(Frames, PitchExpertLaunch,
                          ::testing::Values(LaunchCase{52, 0.2, 30}, LaunchCase{53, 0.5, 40},
                                            LaunchCase{54, 1.0, 40}, LaunchCase{58, 0.7, 40}),
-                         [](const auto& info) { return "frame" + std::to_string(info.param.frame); });
+                         [](const auto& p) { return "frame" + std::to_string(p.param.frame); });
 
 TEST(PitchBat, BeginnerLiftComesFromForceByLuck) {
     PitchFixture f(PitchConfig::match(kH, 34, false));
@@ -291,9 +291,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ZonePoint{700, 500, true, zone::win, 1},
                       ZonePoint{790, 80, true, zone::loss, 0},
                       ZonePoint{400, 300, false, -1, 0}),
-    [](const auto& info) {
-        return "x" + pv::test::number(info.param.x) + "up" + pv::test::number(info.param.fromBottom) +
-               (info.param.superBall ? "SuperBall" : "");
+    [](const auto& p) {
+        return "x" + pv::test::number(p.param.x) + "up" + pv::test::number(p.param.fromBottom) +
+               (p.param.superBall ? "SuperBall" : "");
     });
 
 TEST(PitchZones, LossZoneGivesNoBookkeeping) {
@@ -490,8 +490,8 @@ INSTANTIATE_TEST_SUITE_P(Plans, PitchTwoPlayerFielder,
                                            ServerFielder{{-20}, -150},
                                            ServerFielder{{}, std::nan("")},
                                            ServerFielder{{std::nan("")}, std::nan("")}),
-                         [](const auto& info) {
-                             return info.param.plan.empty() ? std::string("noPlan") : "plan" + pv::test::number(info.param.plan[0]);
+                         [](const auto& p) {
+                             return p.param.plan.empty() ? std::string("noPlan") : "plan" + pv::test::number(p.param.plan[0]);
                          });
 
 struct FielderCase {
@@ -520,8 +520,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PitchFielderPlacement,
                          ::testing::Values(FielderCase{false, false, 0.8, -380, -150},
                                            FielderCase{false, true, 0.8, -390, -150},
                                            FielderCase{true, false, 0.5, -380, -250}),
-                         [](const auto& info) {
-                             return std::string(info.param.isTie ? "tie" : "normal") + (info.param.isMoveAni ? "Gliding" : "Placed");
+                         [](const auto& p) {
+                             return std::string(p.param.isTie ? "tie" : "normal") + (p.param.isMoveAni ? "Gliding" : "Placed");
                          });
 
 }  // namespace

@@ -41,8 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          ZoneCase{5, "win", 1, 668.9, 805.0, 792.8, 291.7},
                                          ZoneCase{6, "loss", 0, 739.7, 809.8, 290.8, -2}),
                        ::testing::Values(480.0, 600.0)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "OnStage" + pv::test::number(std::get<1>(info.param));
+    [](const auto& p) {
+        return std::string(std::get<0>(p.param).name) + "OnStage" + pv::test::number(std::get<1>(p.param));
     });
 
 TEST(PitchGeometry, StumpsBoxOfTheMatchAndOfTheTraining) {

@@ -88,7 +88,7 @@ TEST_P(PitchGoldenInnings, BallByBall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PitchGoldenInnings, ::testing::ValuesIn(goldens()),
-                         [](const auto& info) { return "g" + std::to_string(info.index); });
+                         [](const auto& p) { return "g" + std::to_string(p.index); });
 
 TEST(PitchInnings, SameSeedSameInningsOtherSeedOther) {
     InningsSetup s = chase(true, 30, 200, 3);

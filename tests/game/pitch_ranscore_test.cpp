@@ -30,9 +30,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PitchRoundedScore,
                                            RoundCase{0.5, -380, -250, -315},
                                            RoundCase{0.99, -180, -150, -150},
                                            RoundCase{0.25, 10, 10, 10}),
-                         [](const auto& info) {
-                             return "r" + pv::test::number(info.param.random) + "in" + pv::test::number(info.param.min) + "to" +
-                                    pv::test::number(info.param.max);
+                         [](const auto& p) {
+                             return "r" + pv::test::number(p.param.random) + "in" + pv::test::number(p.param.min) + "to" +
+                                    pv::test::number(p.param.max);
                          });
 
 // Counts of each value over a fixed sample of a seeded source.

@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PitchBestScore,
                          ::testing::Values(BestCase{-40, 40, -40, 40}, BestCase{-40, 41, -41, 41},
                                            BestCase{-40, 39, -40, -40}, BestCase{40, 40, 40, 40},
                                            BestCase{0, 0, 0, 0}, BestCase{25, 30, -30, 30}),
-                         [](const auto& info) {
-                             return "from" + pv::test::number(info.param.start) + "to" + pv::test::number(info.param.reached);
+                         [](const auto& p) {
+                             return "from" + pv::test::number(p.param.start) + "to" + pv::test::number(p.param.reached);
                          });
 
 TEST(PitchScorecard, LastWicketKeepsTheScoreWithoutStar) {
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"two-player: all balls whatever the wickets", false, true, false, 6, 3, 0, 0, 4, 1,
                  IS::NextBall},
         StepCase{"two-player: done", false, true, false, 6, 6, 0, 1, 0, 1, IS::End}),
-    [](const auto& info) { return pv::test::caseName(info.param.what); });
+    [](const auto& p) { return pv::test::caseName(p.param.what); });
 
 }  // namespace
 }  // namespace pv::game::pitch

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Empty", "", std::nullopt},
         KeyCase{"TooLong", opened({{"screenKey", "careerTab"}, {"pad", std::string(kMaxPushPayload, 'x')}}),
                 std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(PushPayload, TitleAndTextComeFromTheExtrasOrTheTop) {
     auto n = notificationOf(R"({"extras":{"title":"Score","alert":"India 200/3"},"title":"other"})");
@@ -214,8 +214,8 @@ TEST_F(Push, TagsDescribeThePlayer) {
     Options o;
     o.headless = true;
     o.settings["app-id"] = "com.example.test";
-    Application app(o);
-    CommonMethods::fun.attach(&app, nullptr);
+    Application application(o);
+    CommonMethods::fun.attach(&application, nullptr);
     usePush();
     auto& k = StaticKeyEngine::key;
     k.DEVICE_OS = "android";

@@ -18,6 +18,7 @@
 
 #include "ServerProcess.hpp"
 #include "ShellFixture.hpp"
+#include "game/Settings.hpp"
 #include "game/custom/Controls.hpp"
 #include "game/data/UserData.hpp"
 #include "game/remoting/Gateway.hpp"
@@ -519,7 +520,7 @@ TEST(RemoteGateway, CurrentWhileItLives) {
 TEST_F(Shell, GameStartsItsGatewayAndPictureCache) {
     start();
     EXPECT_NE(Gateway::current(), nullptr);
-    EXPECT_EQ(RemoteConnectionService::gateway(), gatewayUrlFromSetting(PV_GAME_SERVER));
+    EXPECT_EQ(RemoteConnectionService::gateway(), gatewayUrlFromSetting(pv::game::settingDefaults().at("game-server")));
     EXPECT_NE(CustomImageLoader::sharedCache(), nullptr);
     game.reset();
     EXPECT_EQ(Gateway::current(), nullptr);

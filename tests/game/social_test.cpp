@@ -93,8 +93,8 @@ TEST_P(SocialLoginFailure, ToastsAndSignsOut) {
 
 INSTANTIATE_TEST_SUITE_P(CancelledOrFailed, SocialLoginFailure,
                          ::testing::Values(services::SocialEvent::LoginCancelled, services::SocialEvent::LoginFailed),
-                         [](const auto& info) {
-                             return std::string(info.param == services::SocialEvent::LoginCancelled ? "cancelled" : "failed");
+                         [](const auto& p) {
+                             return std::string(p.param == services::SocialEvent::LoginCancelled ? "cancelled" : "failed");
                          });
 
 TEST_F(Social, ALoginReadsTheProfileRegistersThenAnnouncesThenTags) {
@@ -271,9 +271,9 @@ TEST_F(SocialRegistration, TheProfileIsRegisteredWithItsFourTexts) {
     calls.answerProfile(std::vector{kRavi});
     ASSERT_TRUE(GGames::ins.registrationPending());
     ASSERT_TRUE(runUntil([&] { return !GGames::ins.registrationPending(); }));
-    const auto calls = registrations();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].args,
+    const auto registered = registrations();
+    ASSERT_EQ(registered.size(), 1u);
+    EXPECT_EQ(registered[0].args,
               (std::vector<std::string>{"1234567890", "Ravi", "ravi@mail.example", "Pune, India"}));
 }
 

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0.5, false, std::nullopt},
         MuteCase{"NothingPlayedNothingToMute", false, {Step::MuteOn, Step::MuteOff, Step::StopBg}, std::nullopt,
                  false, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Sound, TwoEffectsBothPlayAndPauseSilencesOnlyTheLater) {
     snd().playTempSnd("six", 0.5);

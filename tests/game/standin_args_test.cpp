@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{"gamePortTab", "gameserver", {"--port", "\t0"}},
                       ArgsCase{"gameNowSpace", "gameserver", {"--port", "0", "--now", " 1700000000"}},
                       ArgsCase{"gameNowNegative", "gameserver", {"--port", "0", "--now", "-5"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(StandInStart, WellWrittenNumbersStartTheServers) {
     pv::test::ServerProcess mp(std::string(PV_BINARY_DIR) + "/pitchvale-mpserver",

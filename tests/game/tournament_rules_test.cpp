@@ -78,7 +78,7 @@ TEST_P(TargetRangeTest, FollowsStageOversAndSkill) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TargetRangeTest, ::testing::ValuesIn(kRanges),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TournamentMatchRules, TargetIsTheDrawTimesStrengthWithTheFractionDropped) {
     league.currentTeamId = 1;

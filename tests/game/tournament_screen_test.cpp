@@ -98,9 +98,9 @@ protected:
     // Plays a run from the first match to its end; `win` decides each match.
     std::vector<std::string> playRun(PoolRecord& r, const std::function<bool(int)>& win) {
         std::vector<std::string> states;
-        for (int match = 0; match < 20; ++match) {
+        for (int played = 0; played < 20; ++played) {
             chooseOpponent(r);
-            const std::string state = playMatch(win(match));
+            const std::string state = playMatch(win(played));
             states.push_back(state);
             const json stored = lastStored(std::string(r.mode().storeKey));
             EXPECT_EQ(stored.value("interruptTargetScore", -1), 0) << state;

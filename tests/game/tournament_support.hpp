@@ -57,7 +57,7 @@ inline void rankStrengths(PoolRecord& record, const std::vector<int>& order) {
 // source for everything the game draws.
 template <class Mode>
 struct RunDriver {
-    explicit RunDriver(Random& random) : random(random), pool(random), playoff(random) {}
+    explicit RunDriver(Random& source) : random(source), pool(source), playoff(source) {}
 
     Random& random;
     typename Mode::Pool pool;

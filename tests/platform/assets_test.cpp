@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"FlippedPixelByte", [](std::string& b) { b[b.size() - 20] ^= 0x5A; }},
                       DamageCase{"WrongHeader", [](std::string& b) { b[0] = 'X'; }},
                       DamageCase{"SizeClaimsMore", [](std::string& b) { b[20] = '\x7f'; b[21] = '\x7f'; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // Later files do not hold completion back, go on loading after it, and are
 // never missing when asked for early.

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 #include "BuildPaths.hpp"
+#include "game/Settings.hpp"
 #include "platform/runtime/Options.hpp"
 
 namespace fs = std::filesystem;
@@ -75,6 +76,7 @@ TEST(HeadlessRun, QuitEndsTheRunEarly) {
 }
 
 TEST(OptionsHelp, ListsEveryOptionTheProgramsFlagsAndEverySetting) {
+    pv::game::registerSettings();  // as the game's main does before parsing
     std::string error;
     const char* argv[] = {"pitchvale", "--help"};
     EXPECT_FALSE(pv::Options::parse(2, const_cast<char**>(argv), error, {"dev-match   a default match at start-up"}));

@@ -235,7 +235,7 @@ TEST_P(EveryPicture, DrawsTheSamePixelsTurnedAsUnturned) {
 
 INSTANTIATE_TEST_SUITE_P(Densities, EveryPicture,
                          ::testing::Values(PictureCase{1, "OnePixelAUnit"}, PictureCase{2, "TwoPixelsAUnit"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& p) { return std::string(p.param.label); });
 
 }  // namespace
 
@@ -302,6 +302,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TurnCase{800, 1.05, 0.5, "SpinWheelAtTwoPixelsAUnit"}, TurnCase{800, 1.05, 30, "TurnedBy30"},
                       TurnCase{880, 1.0, 90, "QuarterTurn"}, TurnCase{2048, 0.5, 12, "WideBackground"},
                       TurnCase{200, 1.0, 45, "SmallPicture"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& p) { return std::string(p.param.label); });
 
 }  // namespace

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"null", json(nullptr)},
         RoundTripCase{"object", json{{"a", 1}, {"b", {{"c", "d"}, {"e", json::array({1, 2.5, false})}}}}},
         RoundTripCase{"array", json::array({"x", 1, nullptr})}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& p) { return std::string(p.param.label); });
 
 TEST(KeyValueStore, MissingKeyIsNothingAndNoError) {
     TempDir dir;
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      std::fill(bytes.begin() + 4096, bytes.begin() + 3 * 4096, '\0');
                                      return bytes;
                                  }}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& p) { return std::string(p.param.label); });
 
 TEST(KeyValueStoreDamage, TwoRecoveriesInOneSecondKeepBothFiles) {
     TempDir dir;
@@ -443,7 +443,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DataDirCase{"xdgUnset", false, nullptr, "home/.local/share/pitchvale"},
                       DataDirCase{"xdgEmpty", false, "", "home/.local/share/pitchvale"},
                       DataDirCase{"xdgRelative", false, "rel", "home/.local/share/pitchvale"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& p) { return std::string(p.param.label); });
 
 TEST(DataDirectoryFailure, AFolderThatCannotBeMadeIsReported) {
     TempDir dir;

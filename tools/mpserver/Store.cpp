@@ -66,9 +66,9 @@ std::vector<std::string> playedWinners(const Match& m) {
     return {m.first, m.second};
 }
 
-const std::vector<int64_t>& Match::ballsOf(const std::string& id) const {
+const std::vector<int64_t>& Match::ballsOf(const std::string& player) const {
     static const std::vector<int64_t> none;
-    auto it = balls.find(id);
+    auto it = balls.find(player);
     return it == balls.end() ? none : it->second;
 }
 

@@ -40,8 +40,8 @@ struct Match {
     int64_t fee = 0;  // the entry fee asked of each player
     // Ball codes by player, element 0 for ball 1.
     std::map<std::string, std::vector<int64_t>> balls;
-    const std::string& opponentOf(const std::string& id) const { return id == first ? second : first; }
-    const std::vector<int64_t>& ballsOf(const std::string& id) const;
+    const std::string& opponentOf(const std::string& player) const { return player == first ? second : first; }
+    const std::vector<int64_t>& ballsOf(const std::string& player) const;
 };
 
 struct BallTotals {

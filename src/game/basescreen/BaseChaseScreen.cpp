@@ -40,9 +40,9 @@ void BaseChaseScreen::build() {
     _bg->position(MultiAlign::CENTER_MIDDLE);
     const Vec2 card = MultiAlign::getMultiPos(MultiAlign::CENTER_MIDDLE, kCardWidth, kCardHeight);
 
-    auto text = [&](const Slot& s, const char* name, int size, uint32_t colour, HAlign align) {
+    auto text = [&](const Slot& s, const char* nodeName, int size, uint32_t colour, HAlign align) {
         auto* t = _container->make<CustomTextField>(s.w, s.h, "", StaticKeyEngine::Vera, size, colour, true);
-        t->name = name;
+        t->name = nodeName;
         t->setAutoScale(true);
         t->setHAlign(align);
         t->setPosition(card.x + s.x, card.y + s.y);

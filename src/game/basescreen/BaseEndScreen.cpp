@@ -124,9 +124,9 @@ void BaseEndScreen::build() {
     _bg->name = "bg";
     _bg->setPosition(card.x, card.y);
 
-    auto text = [&](const Slot& s, const char* name, const char* font, int size, uint32_t colour) {
+    auto text = [&](const Slot& s, const char* nodeName, const char* font, int size, uint32_t colour) {
         auto* t = make<CustomTextField>(s.w, s.h, "", font, size, colour, true);
-        t->name = name;
+        t->name = nodeName;
         t->setAutoScale(true);
         t->setPosition(card.x + s.x, card.y + s.y);
         return t;
@@ -145,9 +145,9 @@ void BaseEndScreen::build() {
     _msgTxt->setVAlign(VAlign::Center);
     _msgTxt->setWordWrap(true);
 
-    auto figureStar = [&](const char* tex, const char* name) {
+    auto figureStar = [&](const char* tex, const char* nodeName) {
         auto* img = make<CustomImage>(texture(tex));
-        img->name = name;
+        img->name = nodeName;
         img->setPivot(img->texture().width() / 2, img->texture().height() / 2);
         img->setScale(0.8);
         img->setPosition(figure.x, figure.y);
@@ -165,11 +165,11 @@ void BaseEndScreen::build() {
         backdrop->setHeight(60);
         backdrop->setPosition(figure.x - 105, bottomY - 30);
     }
-    auto button = [&](const char* tex, const char* name, double cx, double cy) -> CustomButton* {
+    auto button = [&](const char* tex, const char* nodeName, double cx, double cy) -> CustomButton* {
         auto up = texture(tex);
         if (!up) return nullptr;
         auto* b = make<CustomButton>(*up);
-        b->name = name;
+        b->name = nodeName;
         b->setPivot(b->skinWidth() / 2, b->skinHeight() / 2);
         b->setPosition(cx, cy);
         return b;
@@ -201,9 +201,9 @@ void BaseEndScreen::build() {
     userImg_->setMask(kMask, kMaskRadius);
     if (auto px = maskPixels(kMaskPicture)) userImg_->setAlphaMask(*px, scale9GridOf(kMaskPicture), kMask, kMaskThreshold);
     userImg_->setPlaceholder(texture("menu/avatar"));
-    auto panelText = [&](const Slot& s, const char* name, uint32_t colour) {
+    auto panelText = [&](const Slot& s, const char* nodeName, uint32_t colour) {
         auto* t = _topperSpr->make<CustomTextField>(s.w, s.h, "", StaticKeyEngine::Vera, 20, colour, true);
-        t->name = name;
+        t->name = nodeName;
         t->setAutoScale(true);
         t->setHAlign(HAlign::Left);
         t->setPosition(s.x, s.y);

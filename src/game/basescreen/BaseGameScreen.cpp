@@ -176,11 +176,11 @@ void BaseGameScreen::buildHud() {
 
 void BaseGameScreen::buildControls() {
     nodes_.addTapArea(*this);
-    auto toggle = [&](const char* up, const char* down, const char* name, double dx) -> CustomToggleButton* {
+    auto toggle = [&](const char* up, const char* down, const char* nodeName, double dx) -> CustomToggleButton* {
         auto u = artTexture(up), d = artTexture(down);
         if (!u || !d) return nullptr;
         auto* b = make<CustomToggleButton>(*u, *d);
-        b->name = name;
+        b->name = nodeName;
         b->position(MultiAlign::TOP_RIGHT, dx, 10);
         return b;
     };
@@ -206,11 +206,11 @@ void BaseGameScreen::buildOverlays() {
     _reviewPanel->name = "reviewPanel";
     _reviewBg = _reviewPanel->make<CustomImage>(artTexture("gamescreen/review_bg"));
     _reviewBg->name = "reviewBg";
-    auto button = [&](const char* label, const char* name, double x) -> CustomButton* {
+    auto button = [&](const char* label, const char* nodeName, double x) -> CustomButton* {
         auto t = artTexture("btn");
         if (!t) return nullptr;
         auto* b = _reviewPanel->make<CustomButton>(*t);
-        b->name = name;
+        b->name = nodeName;
         b->setWidth(120);
         b->setLabel(std::make_unique<TextField>(120, 40, label, StaticKeyEngine::VeraBMF, 20, 0xFFFFFF));
         b->setPosition(x, 168);

@@ -202,8 +202,8 @@ CustomSprite* BaseLevelScreen::levelSpr(Node& parent, int place, double x, doubl
     text(*row, kName.part, kName.x, 0, kName.w, kRowHeight, StaticKeyEngine::Vera, kRowTextSize, colour, HAlign::Left);
     for (size_t i = 0; i < std::size(kColumns); ++i) {
         const Column& c = kColumns[i];
-        const double x = i < columnCentres_.size() ? columnCentres_[i] - c.w / 2 : c.x;
-        text(*row, c.part, x, 0, c.w, kRowHeight, StaticKeyEngine::Vera, kRowTextSize, colour);
+        const double columnX = i < columnCentres_.size() ? columnCentres_[i] - c.w / 2 : c.x;
+        text(*row, c.part, columnX, 0, c.w, kRowHeight, StaticKeyEngine::Vera, kRowTextSize, colour);
     }
     rows_.push_back(row);
     return row;

@@ -166,10 +166,10 @@ CustomSprite* BaseSelectScreen::teamSpr(unsigned id) {
     auto* pic = tile->make<CustomImage>(artTexture(teamLogoName(_logoFolder, logo)));
     pic->name = "logo";
     if (pic->width() != kLogoSize && pic->width() > 0) pic->setScale(kLogoSize / pic->width());
-    auto* name = label(*tile, i < _teamNames.size() ? _teamNames[i] : std::string{}, kNameW, kNameH,
+    auto* nameText = label(*tile, i < _teamNames.size() ? _teamNames[i] : std::string{}, kNameW, kNameH,
                        StaticKeyEngine::Vera, 14, 0xFFFFFF, true);
-    name->name = "teamName";
-    name->setPosition(kNameX, kNameY);
+    nameText->name = "teamName";
+    nameText->setPosition(kNameX, kNameY);
     return tile;
 }
 

@@ -153,11 +153,11 @@ void ScoreReports::kick() {
     inFlight_ = head.id;
     // The line may answer at once, changing the queue: take copies first.
     const ReportId id = head.id;
-    const std::string key = head.key;
+    const std::string reportKey = head.key;
     const std::string method = head.method;
     const auto args = head.args;
     std::weak_ptr<char> alive = alive_;
-    line_->call(method, args, key, warn, [this, alive, id](ReportLine::Outcome outcome) {
+    line_->call(method, args, reportKey, warn, [this, alive, id](ReportLine::Outcome outcome) {
         if (alive.lock()) finished(id, outcome);
     });
 }

@@ -145,10 +145,10 @@ void GameScreen::build() {
     if (visible()) onShow();
 }
 
-GameScreen::Board GameScreen::makeBoard(const char* name) {
+GameScreen::Board GameScreen::makeBoard(const char* nodeName) {
     Board b;
     b.root = make<CustomSprite>();
-    b.root->name = name;
+    b.root->name = nodeName;
     b.root->setTouchable(false);
     auto* bg = b.root->make<CustomImage>(artTexture("gamescreen/mpScoreBoard/board"));
     bg->name = "board";
@@ -203,11 +203,11 @@ void GameScreen::buildPanel() {
     oversTxt_ = label(*panel_, {40, 201, 225, 28}, F, 22, 0xFFFFFF, "overs", HAlign::Left);
     playersTxt_ = label(*panel_, {275, 201, 225, 28}, F, 22, 0xFFFFFF, "players", HAlign::Left);
     statusTxt_ = label(*panel_, {40, 229, 460, 28}, F, 22, 0xFFFFFF, "status", HAlign::Left);
-    auto button = [&](const char* text, const char* name, double x) -> CustomButton* {
+    auto button = [&](const char* text, const char* nodeName, double x) -> CustomButton* {
         auto t = artTexture("btn");
         if (!t) return nullptr;
         auto* b = panel_->make<CustomButton>(*t);
-        b->name = name;
+        b->name = nodeName;
         b->setWidth(120);
         b->setLabel(std::make_unique<TextField>(120, 40, text, StaticKeyEngine::VeraBMF, 20, 0xFFFFFF));
         b->setPosition(x, kPanelButtonsY);
@@ -277,8 +277,8 @@ void GameScreen::placeBoardsOnResult() {
             if (n && n->name == "StarHud" && n->visible()) y0 = std::max(y0, box(n).bottom() + kEdgeGap);
     if (BaseEndScreen* end = endScreen()) {
         if (const Node* card = end->getChildByName("bg")) x0 = box(card).right() + kEdgeGap;
-        for (const char* name : {"fbLikeBtn", "rateAppBtn", "twitterBtn", "facebookBtn"})
-            if (CustomButton* b = end->button(name); b && b->visible()) y1 = std::min(y1, box(b).y - kEdgeGap);
+        for (const char* buttonName : {"fbLikeBtn", "rateAppBtn", "twitterBtn", "facebookBtn"})
+            if (CustomButton* b = end->button(buttonName); b && b->visible()) y1 = std::min(y1, box(b).y - kEdgeGap);
     }
     const double s = std::clamp(std::min({kResultScale, (x1 - x0) / kBoardW, (y1 - y0) / (2 * kBoardH + kVsGap)}),
                                 0.4, kResultScale);

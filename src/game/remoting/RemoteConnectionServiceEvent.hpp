@@ -14,9 +14,9 @@ public:
     // The one name every caller listens for.
     static constexpr const char* READY = "RemoteConnectionServiceEventReady";
 
-    explicit RemoteConnectionServiceEvent(std::string type, nlohmann::json data = nullptr, amf::Value value = nullptr,
-                                          bool bubbles = true)
-        : Event(std::move(type), std::move(data), bubbles), value(std::move(value)) {}
+    explicit RemoteConnectionServiceEvent(std::string eventType, nlohmann::json eventData = nullptr,
+                                          amf::Value result = nullptr, bool bubbling = true)
+        : Event(std::move(eventType), std::move(eventData), bubbling), value(std::move(result)) {}
 
     amf::Value value;
 };

@@ -126,8 +126,8 @@ struct AssetStore::Job {
 private:
     bool rasterise(const std::string& bytes);
     void trimSurface();
-    bool readCache(const fs::path& entry, uint64_t key);
-    void writeCache(const fs::path& entry, uint64_t key) const;
+    bool readCache(const fs::path& entry, uint64_t cacheKey);
+    void writeCache(const fs::path& entry, uint64_t cacheKey) const;
 };
 
 void AssetStore::Job::run() {
@@ -240,12 +240,12 @@ void AssetStore::Job::trimSurface() {
     innerY = y0;
 }
 
-bool AssetStore::Job::readCache(const fs::path& entry, uint64_t key) {
+bool AssetStore::Job::readCache(const fs::path& entry, uint64_t cacheKey) {
     auto data = readFile(entry);
     if (!data || data->size() < sizeof(CacheHeader)) return false;
     CacheHeader h;
     std::memcpy(&h, data->data(), sizeof h);
-    if (std::memcmp(h.magic, kCacheMagic, sizeof kCacheMagic) != 0 || h.version != kCacheVersion || h.key != key ||
+    if (std::memcmp(h.magic, kCacheMagic, sizeof kCacheMagic) != 0 || h.version != kCacheVersion || h.key != cacheKey ||
         h.dataSize != data->size() - sizeof h || h.unitW == 0 || h.unitH == 0 || h.keptW == 0 || h.keptH == 0 ||
         uint64_t(h.innerX) + h.keptW > h.fullW || uint64_t(h.innerY) + h.keptH > h.fullH ||
         uint64_t(h.fullW) * h.fullH > kMaxCachedPixels)
@@ -283,7 +283,7 @@ bool AssetStore::Job::readCache(const fs::path& entry, uint64_t key) {
     return true;
 }
 
-void AssetStore::Job::writeCache(const fs::path& entry, uint64_t key) const {
+void AssetStore::Job::writeCache(const fs::path& entry, uint64_t cacheKey) const {
     // The pixels as they are, deflated at the fastest level: far quicker to
     // make and to read back than a PNG, and the data folder barely notices.
     const size_t row = size_t(surface->w) * 4;
@@ -312,7 +312,7 @@ void AssetStore::Job::writeCache(const fs::path& entry, uint64_t key) const {
     h.keptW = static_cast<uint32_t>(surface->w);
     h.keptH = static_cast<uint32_t>(surface->h);
     h.dataSize = static_cast<uint32_t>(packed.size());
-    h.key = key;
+    h.key = cacheKey;
     h.sum = entrySum(h, packed.data(), packed.size());
     // Written beside it and renamed into place, so a reader never sees half an entry.
     std::error_code ec;

@@ -75,7 +75,7 @@ void TextField::setFormat(const TextFormat& f) {
     changed();
 }
 
-void TextField::setFont(std::string name) { TextFormat f = format_; f.font = std::move(name); setFormat(f); }
+void TextField::setFont(std::string fontName) { TextFormat f = format_; f.font = std::move(fontName); setFormat(f); }
 void TextField::setFontSize(double size) { TextFormat f = format_; f.size = size; setFormat(f); }
 void TextField::setTextColor(uint32_t rgb) { TextFormat f = format_; f.color = rgb; setFormat(f); }
 void TextField::setBold(bool bold) { TextFormat f = format_; f.bold = bold; setFormat(f); }
@@ -171,10 +171,10 @@ std::optional<TextField::Face> TextField::resolveFace(FontLibrary* lib, double s
         return f;
     }
     int px = static_cast<int>(std::max(1.0, std::round(size * scale)));
-    for (const std::string& name : {format_.font, std::string(FontLibrary::kFallback)}) {
-        if (auto font = lib->outline(name, px, format_.bold)) {
+    for (const std::string& fontName : {format_.font, std::string(FontLibrary::kFallback)}) {
+        if (auto font = lib->outline(fontName, px, format_.bold)) {
             Face f;
-            f.outline = name;
+            f.outline = fontName;
             f.pixelSize = px;
             f.font = std::move(font);
             f.unit = 1 / scale;

@@ -86,7 +86,7 @@ Application::~Application() {
 }
 
 std::string Application::platform() const { return std::string(SDL_GetPlatform()); }
-std::string Application::version() const { return PV_VERSION; }
+std::string Application::version() const { return Options::programVersion(); }
 
 void Application::addPump(std::function<void(int)> pump, std::function<bool()> busy) {
     pumps_.push_back({std::move(pump), std::move(busy)});

@@ -2,27 +2,34 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include "BuildPaths.hpp"
 
 namespace pv {
 
-const std::map<std::string, std::string>& Options::settingDefaults() {
-    static const std::map<std::string, std::string> defaults{
-        {"game-server", PV_GAME_SERVER},     {"mp-server", PV_MP_SERVER},
-        {"push-app-id", PV_PUSH_APP_ID},     {"push-sender", PV_PUSH_SENDER},
-        {"analytics-id", PV_ANALYTICS_ID},   {"ad-app-id", PV_AD_APP_ID},
-        {"social-app-id", PV_SOCIAL_APP_ID}, {"social-page", PV_SOCIAL_PAGE},
-        {"store-link", PV_STORE_LINK},       {"more-games-link", PV_MORE_GAMES_LINK},
-        {"rate-link", PV_RATE_LINK},
-        {"picture-base", PV_PICTURE_BASE},   {"store-picture", PV_STORE_PICTURE},
-        {"default-profile-id", PV_DEFAULT_PROFILE_ID},
-        {"ad-token", PV_AD_TOKEN},           {"app-id", PV_APP_ID},
-        // Desktop stand-ins of the outside services.
-        {"push-dir", ""},                    {"analytics-log", "off"},
-        {"rewarded-video", "off"},
-    };
+namespace {
+
+std::map<std::string, std::string>& registeredSettings() {
+    static std::map<std::string, std::string> defaults;
     return defaults;
 }
+
+std::string& registeredVersion() {
+    static std::string version;
+    return version;
+}
+
+}  // namespace
+
+const std::map<std::string, std::string>& Options::settingDefaults() { return registeredSettings(); }
+
+void Options::addSettingDefaults(const std::map<std::string, std::string>& defaults) {
+    registeredSettings().insert(defaults.begin(), defaults.end());
+}
+
+const std::string& Options::programVersion() { return registeredVersion(); }
+
+void Options::setProgramVersion(std::string version) { registeredVersion() = std::move(version); }
 
 bool Options::hasFlag(const std::string& f) const {
     return std::find(flags.begin(), flags.end(), f) != flags.end();

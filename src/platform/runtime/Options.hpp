@@ -1,7 +1,7 @@
 #pragma once
-// Command-line options of a run and the settings of outside services. Every
-// setting has a build default (a CMake cache value) that `--<name> VALUE`
-// overrides at run time.
+// Command-line options of a run and the settings of outside services. The
+// program names its settings with their build defaults (and its version) once
+// at start-up, before parsing; `--<name> VALUE` overrides a default at run time.
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -33,8 +33,13 @@ struct Options {
                                         const std::vector<std::string>& knownFlags = {});
     // Every option; `flags` are the program's own (`--NAME`), with a line each.
     static std::string usage(const std::vector<std::string>& flags = {});
-    // The names every build knows, with their build defaults.
+    // The settings the program has named, with their build defaults.
     static const std::map<std::string, std::string>& settingDefaults();
+    // Adds the program's settings (a name already known keeps its first default).
+    static void addSettingDefaults(const std::map<std::string, std::string>& defaults);
+    // The program's version, as it gave it (empty until then).
+    static const std::string& programVersion();
+    static void setProgramVersion(std::string version);
 };
 
 }  // namespace pv

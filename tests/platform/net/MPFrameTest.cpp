@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(, Frames,
                                            FrameCase{"number", header(1) + "7", FrameError::NotObject},
                                            FrameCase{"nestedTooDeep", header(201) + "{" + std::string(100, '[') + std::string(100, ']'),
                                                      FrameError::TooDeep}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 std::string nested(size_t depth) {
     return R"({"t":"ext","params":{"x":)" + std::string(depth, '[') + std::string(depth, ']') + "}}";
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         WireCase{"extRoomNumber", {{"t", "ext"}, {"cmd", "A"}, {"params", json::object()}, {"room", 3}}, C, false},
         WireCase{"longText", {{"t", "join"}, {"room", std::string(300, 'r')}}, C, false},
         WireCase{"unknownKind", {{"t", "boom"}}, C, false}, WireCase{"noKind", {{"cmd", "A"}}, S, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(HostPort, SplitsTheSetting) {
     std::string host;
