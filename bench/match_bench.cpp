@@ -37,7 +37,8 @@ protected:
 
 class BenchHost : public CustomSprite, public ScreenHost {
 public:
-    void communicatorEvent(const std::string&) override {}
+    using ScreenHost::communicatorEvent;
+    void communicatorEvent(Navigation) override {}
     void storeToSO(const std::string&, const nlohmann::json&) override {}
 };
 

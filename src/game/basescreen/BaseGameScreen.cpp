@@ -301,13 +301,14 @@ void BaseGameScreen::showChaseScreen(const std::string& t1N, const std::string& 
     _chaseScreen->setVisible(true);
 }
 
-void BaseGameScreen::communicatorEvent(const std::string& eventStr) {
-    if (eventStr == "CHASE_REMOVED") {
-        startGameCountDown();
-    } else if (eventStr == "CUP_ANIMATION_COMPLETED") {
-        if (state_ == MatchState::Ending) later(kEndScreenDelay, [this] { showEndScreen(); });
-    } else if (auto* host = hostOf(*this)) {
-        host->communicatorEvent(eventStr);
+void BaseGameScreen::communicatorEvent(Navigation to) {
+    switch (to) {
+        case Navigation::ChaseRemoved: startGameCountDown(); break;
+        case Navigation::CupAnimationCompleted:
+            if (state_ == MatchState::Ending) later(kEndScreenDelay, [this] { showEndScreen(); });
+            break;
+        default:
+            if (auto* host = hostOf(*this)) host->communicatorEvent(to);
     }
 }
 

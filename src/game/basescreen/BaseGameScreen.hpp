@@ -87,7 +87,8 @@ public:
     // ---- what the overlays ask (ScreenHost) ----
     // "CHASE_REMOVED" starts the countdown, "CUP_ANIMATION_COMPLETED" the result
     // screen 1 s later; any other string goes to the container.
-    void communicatorEvent(const std::string& eventStr) override;
+    using ScreenHost::communicatorEvent;
+    void communicatorEvent(Navigation to) override;
     void storeToSO(const std::string& dName, const nlohmann::json& dObj) override;
 
     // Ends the delivery once the ball has left the field.
