@@ -95,26 +95,26 @@ public:
     void removeBall();
 
     // ---- what the screen shows (tests, dumps, the development match) ----
-    MatchState state() const { return state_; }
-    bool paused() const { return driver_.paused(); }
+    MatchState state() const { return _state; }
+    bool paused() const { return _driver.paused(); }
     bool superBallStarted() const { return _isSuperBall; }
     bool videoAvailable() const { return _videoAvailable; }
-    bool reviewPending() const { return reviewPending_; }
-    bool ticking() const { return driver_.ticking(); }
-    const pitch::Pitch& pitchCore() const { return *pitch_; }
-    const pitch::Scorecard& scorecard() const { return pitch_->scorecard(); }
-    int tickMs() const { return driver_.tickMs(); }
-    Ball* ballNode() const { return nodes_.ball; }
-    Batsman* batsmanNode() const { return nodes_.batsman; }
-    CustomFrameClip* fielderNode() const { return nodes_.fielder; }
-    CustomQuad* zoneNode(int index) const { return nodes_.zone(index); }
-    CustomQuad* stumpsNode() const { return nodes_.stumpsBox; }
-    CustomFrameClip* stumpsClip() const { return nodes_.stumpsClip; }
-    CustomQuad* tapArea() const { return nodes_.tapArea; }
-    TimingDial* dial() const { return nodes_.dial; }
-    RadialImage* powerFill() const { return nodes_.powerFill; }
-    Node* powerMeter() const { return nodes_.powerMeter; }
-    CustomSprite* powerGlow() const { return nodes_.powerGlow; }
+    bool reviewPending() const { return _reviewPending; }
+    bool ticking() const { return _driver.ticking(); }
+    const pitch::Pitch& pitchCore() const { return *_pitch; }
+    const pitch::Scorecard& scorecard() const { return _pitch->scorecard(); }
+    int tickMs() const { return _driver.tickMs(); }
+    Ball* ballNode() const { return _nodes.ball; }
+    Batsman* batsmanNode() const { return _nodes.batsman; }
+    CustomFrameClip* fielderNode() const { return _nodes.fielder; }
+    CustomQuad* zoneNode(int index) const { return _nodes.zone(index); }
+    CustomQuad* stumpsNode() const { return _nodes.stumpsBox; }
+    CustomFrameClip* stumpsClip() const { return _nodes.stumpsClip; }
+    CustomQuad* tapArea() const { return _nodes.tapArea; }
+    TimingDial* dial() const { return _nodes.dial; }
+    RadialImage* powerFill() const { return _nodes.powerFill; }
+    Node* powerMeter() const { return _nodes.powerMeter; }
+    CustomSprite* powerGlow() const { return _nodes.powerGlow; }
     CustomSprite* reviewPanel() const { return _reviewPanel; }
     CustomButton* reviewButton(const std::string& name) const;
     CustomQuad* darkLayer() const { return _darkBg; }
@@ -123,10 +123,10 @@ public:
     CustomButton* resumeButton() const { return _resumeBtn; }
     CustomToggleButton* pauseButton() const { return _pauseBtn; }
     CustomToggleButton* muteButton() const { return _muteBtn; }
-    CustomFrameClip* countdownClip() const { return nodes_.countdown; }
+    CustomFrameClip* countdownClip() const { return _nodes.countdown; }
     CustomImage* tiePicture() const { return _tieImg; }
     CustomImage* superBallPicture() const { return _superBallImg; }
-    CustomImage* sign(int zone) const { return nodes_.sign(zone); }
+    CustomImage* sign(int zone) const { return _nodes.sign(zone); }
     CustomFrameClip* milestoneClip() const { return _centuryAni; }
     CustomTextField* milestoneText() const { return _centuryTxt; }
     BaseChaseScreen* chaseScreen() const { return _chaseScreen; }
@@ -139,7 +139,7 @@ public:
     // 0 runs needed, 1 balls left, 2 wickets left.
     CustomTextField* needTextField(int i) const { return i == 0 ? _needRuns : i == 1 ? _needBalls : _needWicket; }
     std::string text(const CustomTextField* t) const;
-    int finalUpdates() const { return finalUpdates_; }
+    int finalUpdates() const { return _finalUpdates; }
 
 protected:
     // The two-player screen: the server's deliveries and fielder heights.
@@ -165,11 +165,11 @@ protected:
     // What the career update reads of this innings.
     InningsFacts inningsFacts() const;
     // The batting core (the two-player screen feeds it the server's plan).
-    pitch::Pitch& pitch() { return *pitch_; }
+    pitch::Pitch& pitch() { return *_pitch; }
 
 private:
     // Declared first: the counters below live in its scorecard.
-    std::unique_ptr<pitch::Pitch> pitch_;
+    std::unique_ptr<pitch::Pitch> _pitch;
 
 protected:
     // ---- the match screen's fields, in their declared order ----
@@ -272,11 +272,11 @@ private:
     // The score board and its texts; the result screen's star counter takes
     // its corner, and the result card shows the same numbers.
     void scoreBoardVisible(bool v);
-    std::vector<Node*> resultHidBoard_;  // what the result screen hid
+    std::vector<Node*> _resultHidBoard;  // what the result screen hid
 
     // ---- nodes ----
-    PitchNodes nodes_;  // the drawn pitch, shared with the training
-    PitchDriver driver_{*pitch_, nodes_};  // its tick, frames, events, pause and background
+    PitchNodes _nodes;  // the drawn pitch, shared with the training
+    PitchDriver _driver{*_pitch, _nodes};  // its tick, frames, events, pause and background
     CustomFrameClip* _centuryAni = nullptr;
     CustomTextField* _centuryTxt = nullptr;
     CustomImage* _superBallImg = nullptr;
@@ -292,18 +292,18 @@ private:
     CustomButton* _resumeBtn = nullptr;
 
     // ---- innings ----
-    MatchState state_ = MatchState::Hidden;
-    bool pageBuilt_ = false;
+    MatchState _state = MatchState::Hidden;
+    bool _pageBuilt = false;
     bool _isSuperBall = false;     // started in this match (at most one)
     bool _videoAvailable = false;  // announced for this match
-    bool reviewPending_ = false;   // CONTINUE pressed, the video's result not in
-    bool finalized_ = false;       // finalUpdate ran in this showing
-    int finalUpdates_ = 0;
-    int countdownStep_ = 0;
-    int highScoreBeforeBall_ = 0;  // what a reviewed last wicket gives back
-    Application* app_ = nullptr;
-    CallGroup countdownGroup_;     // the running countdown timer
-    TaskId runsCalloutEnd_ = 0;
+    bool _reviewPending = false;   // CONTINUE pressed, the video's result not in
+    bool _finalized = false;       // finalUpdate ran in this showing
+    int _finalUpdates = 0;
+    int _countdownStep = 0;
+    int _highScoreBeforeBall = 0;  // what a reviewed last wicket gives back
+    Application* _app = nullptr;
+    CallGroup _countdownGroup;     // the running countdown timer
+    TaskId _runsCalloutEnd = 0;
     std::vector<std::pair<EventDispatcher*, ListenerId>> showListeners_;
 };
 
