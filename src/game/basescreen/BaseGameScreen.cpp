@@ -7,11 +7,13 @@
 
 #include "game/basescreen/BaseChaseScreen.hpp"
 #include "game/basescreen/BaseEndScreen.hpp"
+#include "game/basescreen/BaseGameScreenInspect.hpp"
 #include "game/basescreen/gameflow/PoolResultUpdate.hpp"
 #include "game/basescreen/gameflow/QFResultUpdate.hpp"
 #include "game/custom/Art.hpp"
 #include "game/custom/Controls.hpp"
 #include "game/custom/RadialQuad.hpp"
+#include "game/custom/Texts.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/data/UserData.hpp"
 #include "game/util/Ball.hpp"
@@ -279,11 +281,11 @@ void BaseGameScreen::updateScore() {
 
 // ---------------------------------------------------------------- small parts
 
-CustomButton* BaseGameScreen::reviewButton(const std::string& n) const {
-    return n == "tSkipBtn" ? _skipBtn : n == "tContinueBtn" ? _continueBtn : nullptr;
+CustomButton* BaseGameScreenInspect::reviewButton(const BaseGameScreen& s, const std::string& n) {
+    return n == "tSkipBtn" ? s._skipBtn : n == "tContinueBtn" ? s._continueBtn : nullptr;
 }
 
-std::string BaseGameScreen::text(const CustomTextField* t) const { return t ? t->text() : std::string{}; }
+std::string BaseGameScreenInspect::text(const BaseGameScreen&, const CustomTextField* t) { return textOf(t); }
 
 int BaseGameScreen::ranScore(int min, int max) { return pitch::ranScore(pitchRandom(), min, max); }
 

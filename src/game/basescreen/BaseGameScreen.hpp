@@ -56,6 +56,9 @@ class PoolResultUpdate;
 class QFResultUpdate;
 
 class BaseGameScreen : public Screen, public ScreenHost {
+    // What tests and dumps read (BaseGameScreenInspect.hpp).
+    friend struct BaseGameScreenInspect;
+
 public:
     // Where the innings stands (the pause lies over any of these).
     enum class MatchState {
@@ -94,56 +97,17 @@ public:
     // Ends the delivery once the ball has left the field.
     void removeBall();
 
-    // ---- what the screen shows (tests, dumps, the development match) ----
+    // Where the innings stands.
     MatchState state() const { return _state; }
-    bool paused() const { return _driver.paused(); }
-    bool superBallStarted() const { return _isSuperBall; }
-    bool videoAvailable() const { return _videoAvailable; }
-    bool reviewPending() const { return _reviewPending; }
-    bool ticking() const { return _driver.ticking(); }
-    const pitch::Pitch& pitchCore() const { return *_pitch; }
-    const pitch::Scorecard& scorecard() const { return _pitch->scorecard(); }
-    int tickMs() const { return _driver.tickMs(); }
-    Ball* ballNode() const { return _nodes.ball; }
-    Batsman* batsmanNode() const { return _nodes.batsman; }
-    CustomFrameClip* fielderNode() const { return _nodes.fielder; }
-    CustomQuad* zoneNode(int index) const { return _nodes.zone(index); }
-    CustomQuad* stumpsNode() const { return _nodes.stumpsBox; }
-    CustomFrameClip* stumpsClip() const { return _nodes.stumpsClip; }
-    CustomQuad* tapArea() const { return _nodes.tapArea; }
-    TimingDial* dial() const { return _nodes.dial; }
-    RadialImage* powerFill() const { return _nodes.powerFill; }
-    Node* powerMeter() const { return _nodes.powerMeter; }
-    CustomSprite* powerGlow() const { return _nodes.powerGlow; }
-    CustomSprite* reviewPanel() const { return _reviewPanel; }
-    CustomButton* reviewButton(const std::string& name) const;
-    CustomQuad* darkLayer() const { return _darkBg; }
-    // The pause panel (its picture, "Tap to continue" and RESUME).
-    CustomSprite* pauseText() const { return _pausePanel; }
-    CustomButton* resumeButton() const { return _resumeBtn; }
-    CustomToggleButton* pauseButton() const { return _pauseBtn; }
-    CustomToggleButton* muteButton() const { return _muteBtn; }
-    CustomFrameClip* countdownClip() const { return _nodes.countdown; }
-    CustomImage* tiePicture() const { return _tieImg; }
-    CustomImage* superBallPicture() const { return _superBallImg; }
-    CustomImage* sign(int zone) const { return _nodes.sign(zone); }
-    CustomFrameClip* milestoneClip() const { return _centuryAni; }
-    CustomTextField* milestoneText() const { return _centuryTxt; }
-    BaseChaseScreen* chaseScreen() const { return _chaseScreen; }
-    BaseEndScreen* endScreen() const { return _endScreen; }
-    CupAnimation* cupAnimation() const { return _cupAnimation; }
-    CustomTextField* runsTextField() const { return _runsTxt; }
-    CustomTextField* oversTextField() const { return _oversTxt; }
-    CustomTextField* targetTextField() const { return _targetTxt; }
-    CustomTextField* batsmanTextField() const { return _cBatsmanTxt; }
-    // 0 runs needed, 1 balls left, 2 wickets left.
-    CustomTextField* needTextField(int i) const { return i == 0 ? _needRuns : i == 1 ? _needBalls : _needWicket; }
-    std::string text(const CustomTextField* t) const;
-    int finalUpdates() const { return _finalUpdates; }
 
 protected:
     // The two-player screen: the server's deliveries and fielder heights.
     explicit BaseGameScreen(bool multiPlayer);
+
+    // What the two-player screen redraws of the pitch and the result screen.
+    CustomFrameClip* fielderNode() const { return _nodes.fielder; }
+    CustomImage* sign(int zone) const { return _nodes.sign(zone); }
+    BaseEndScreen* endScreen() const { return _endScreen; }
 
     // The page, once, when the screen first reaches the stage (`onAddedToStage`).
     void build() override;
