@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "game/EngineRoot.hpp"
+#include "game/basescreen/BaseGameScreenInspect.hpp"
 #include "game/PVL.hpp"
 #include "game/ScreenHost.hpp"
 #include "game/basescreen/BaseGameScreen.hpp"
@@ -37,7 +38,8 @@ protected:
 
 class BenchHost : public CustomSprite, public ScreenHost {
 public:
-    void communicatorEvent(const std::string&) override {}
+    using ScreenHost::communicatorEvent;
+    void communicatorEvent(Navigation) override {}
     void storeToSO(const std::string&, const nlohmann::json&) override {}
 };
 
@@ -69,7 +71,7 @@ public:
 
     // One frame of play: the player swings once per ball.
     void frame(bool draw) {
-        const pitch::Pitch& p = match_->pitchCore();
+        const pitch::Pitch& p = BaseGameScreenInspect::pitchCore(*match_);
         if (p.deliveryInPlay() && !p.ball().hit && p.ball().x() <= 330 && swungAt_ != p.scorecard()._ballsCnt) {
             swungAt_ = p.scorecard()._ballsCnt;
             app_->pressKey(SDLK_SPACE);
@@ -82,7 +84,7 @@ public:
             app_->stage().advanceTime(1.0 / 60);
         }
     }
-    int balls() const { return match_->scorecard()._ballsCnt; }
+    int balls() const { return BaseGameScreenInspect::scorecard(*match_)._ballsCnt; }
 
 private:
     std::filesystem::path dir_;

@@ -260,35 +260,34 @@ T* EngineRoot::showOnTop(T*& slot) {
     return slot;
 }
 
-void EngineRoot::communicatorEvent(const std::string& eventStr) {
+void EngineRoot::communicatorEvent(Navigation to) {
     disableAllScreen();
-    if (eventStr == EventName::MENU_PAGE) {
-        showMenuScreen();
-    } else if (eventStr == EventName::GO_KRO19) {
-        kro19_->setVisible(true);
-    } else if (eventStr == EventName::GO_KRO18) {
-        kro18_->setVisible(true);
-    } else if (eventStr == EventName::GO_QV_19) {
-        qv19_->setVisible(true);
-    } else if (eventStr == EventName::GO_TEST_MATCH) {
-        test_->setVisible(true);
-    } else if (eventStr == EventName::GO_TRAINING_SCREEN) {
-        if (!training()) training_ = make<TrainingGameScreen>();
-        training_->setVisible(true);
-    } else if (eventStr == EventName::GO_LIVE_SCREEN) {
-        if (!live_) {
-            live_ = make<livematch::LiveMainScreen>();
-            if (starHud_) starHud_->raiseToTop();
-        }
-        live_->setVisible(true);
-    } else if (eventStr == EventName::GO_MULTI_PLAYER_SCREEN) {
-        if (!mp_) {
-            mp_ = make<multiplayer::MPMainScreen>();
-            if (starHud_) starHud_->raiseToTop();
-        }
-        mp_->setVisible(true);
+    switch (to) {
+        case Navigation::MenuPage: showMenuScreen(); break;
+        case Navigation::GoKro19: kro19_->setVisible(true); break;
+        case Navigation::GoKro18: kro18_->setVisible(true); break;
+        case Navigation::GoQv19: qv19_->setVisible(true); break;
+        case Navigation::GoTestMatch: test_->setVisible(true); break;
+        case Navigation::GoTrainingScreen:
+            if (!training()) training_ = make<TrainingGameScreen>();
+            training_->setVisible(true);
+            break;
+        case Navigation::GoLiveScreen:
+            if (!live_) {
+                live_ = make<livematch::LiveMainScreen>();
+                if (starHud_) starHud_->raiseToTop();
+            }
+            live_->setVisible(true);
+            break;
+        case Navigation::GoMultiPlayerScreen:
+            if (!mp_) {
+                mp_ = make<multiplayer::MPMainScreen>();
+                if (starHud_) starHud_->raiseToTop();
+            }
+            mp_->setVisible(true);
+            break;
+        default: break;  // any other leaves every screen hidden
     }
-    // Any other string leaves every screen hidden.
 }
 
 void EngineRoot::attachListeners() {

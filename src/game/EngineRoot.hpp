@@ -30,7 +30,8 @@ public:
     EngineRoot(Application& app, PreLoader* preloader);
     ~EngineRoot() override;
 
-    void communicatorEvent(const std::string& eventStr) override;
+    using ScreenHost::communicatorEvent;
+    void communicatorEvent(Navigation to) override;
     void storeToSO(const std::string& dName, const nlohmann::json& dObj) override;
     void setStarHudVisible(bool v) override;
     void setCommonBgVisible(bool v) override;

@@ -595,8 +595,8 @@ void MenuScreen::showExit() {
                                  });
 }
 
-void MenuScreen::communicatorEvent(const std::string& eventStr) {
-    if (auto* host = hostOf(*this)) host->communicatorEvent(eventStr);
+void MenuScreen::communicatorEvent(Navigation to) {
+    if (auto* host = hostOf(*this)) host->communicatorEvent(to);
 }
 
 void MenuScreen::storeToSO(const std::string& dName, const nlohmann::json& dObj) {

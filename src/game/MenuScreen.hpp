@@ -36,7 +36,8 @@ public:
     void showReset();
 
     // The children's navigation strings go up unchanged.
-    void communicatorEvent(const std::string& eventStr) override;
+    using ScreenHost::communicatorEvent;
+    void communicatorEvent(Navigation to) override;
     void storeToSO(const std::string& dName, const nlohmann::json& dObj) override;
 
     const std::string& currentTab() const { return _currentTab; }

@@ -9,6 +9,7 @@
 #include "game/custom/MaskedImageLoader.hpp"
 #include "game/custom/MultiAlign.hpp"
 #include "game/custom/ProfilePicture.hpp"
+#include "game/custom/Texts.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/data/UserData.hpp"
 #include "game/menu/MenuLayout.hpp"
@@ -42,7 +43,6 @@ std::string pictureUrl(const std::string& id, const std::string& type, int w, in
     return services::GGames::ins.profilePictureUrl(id, type, w, h);
 }
 
-std::string textOf(const CustomTextField* t) { return t ? t->text() : std::string(); }
 }  // namespace
 
 const std::vector<std::string>& UserLeaderBoard::cabinetKeys() {

@@ -14,7 +14,8 @@ namespace pv::game::test {
 
 class OverlayHost : public CustomSprite, public ScreenHost {
 public:
-    void communicatorEvent(const std::string& eventStr) override { events.push_back(eventStr); }
+    using ScreenHost::communicatorEvent;
+    void communicatorEvent(Navigation to) override { events.push_back(navigationName(to)); }
     void storeToSO(const std::string&, const nlohmann::json&) override {}
     std::vector<std::string> events;
 };

@@ -11,7 +11,8 @@ namespace pv::game::test {
 
 class RecordingHost : public ScreenHost {
 public:
-    void communicatorEvent(const std::string& eventStr) override { events.push_back(eventStr); }
+    using ScreenHost::communicatorEvent;
+    void communicatorEvent(Navigation to) override { events.push_back(navigationName(to)); }
     void storeToSO(const std::string& dName, const nlohmann::json& dObj) override { writes.emplace_back(dName, dObj); }
 
     bool has(const std::string& key) const { return firstWrite(key) >= 0; }

@@ -91,6 +91,8 @@ TEST_P(ContainerNavigation, ShowsThePageTheModeCallsFor) {
     analytics.clear();
     if (*c.event) {
         StaticKeyEngine::key.ONESIGNAL_MSG = "Live Score\n120/2";
+        ExpectNavigationFaults unknown(c.page == Page::None ? std::vector<std::string>{c.event}
+                                                            : std::vector<std::string>{});
         box->communicatorEvent(c.event);
     } else {
         // Opening goes through the root; show it once more: the first page again.

@@ -14,6 +14,7 @@
 #include "ServerProcess.hpp"
 #include "layout_support.hpp"
 #include "game/basescreen/BaseEndScreen.hpp"
+#include "game/basescreen/BaseGameScreenInspect.hpp"
 #include "game/basescreen/ScoreReports.hpp"
 #include "game/custom/MaskedImageLoader.hpp"
 #include "game/custom/ProfilePicture.hpp"
@@ -387,20 +388,20 @@ TEST_F(LiveTab, AnInningsForSideAAddsItsRunsToThatSidesTotalOnTheServer) {
     int lastBall = -1;
     for (int i = 0; i < 60 * 240 && screen->state() != State::Result; ++i) {
         frames(1);
-        const pitch::Pitch& p = screen->pitchCore();
+        const pitch::Pitch& p = BaseGameScreenInspect::pitchCore(*screen);
         const int ball = p.scorecard()._ballsCnt;
         if (screen->state() != State::Batting || !p.deliveryInPlay() || !p.ball().visible() || p.ball().hit ||
             ball == lastBall || p.ball().x() > 330)
             continue;
         lastBall = ball;
-        if (screen->scorecard()._score > 0 || swings >= 40) continue;
+        if (BaseGameScreenInspect::scorecard(*screen)._score > 0 || swings >= 40) continue;
         ++swings;
-        pv::game::test::tap(*app, *screen->tapArea());
+        pv::game::test::tap(*app, *BaseGameScreenInspect::tapArea(*screen));
     }
     ASSERT_EQ(screen->state(), State::Result);
-    const int runs = screen->scorecard()._score;
+    const int runs = BaseGameScreenInspect::scorecard(*screen)._score;
     ASSERT_GT(runs, 0);
-    EXPECT_TRUE(screen->endScreen()->visible());
+    EXPECT_TRUE(BaseGameScreenInspect::endScreen(*screen)->visible());
     ASSERT_TRUE(until([&] { return serverNumber("SELECT teamA_score FROM live_matches WHERE id = 101") == 1520 + runs; },
                       600))
         << "side A's total grew by the " << runs << " runs";
@@ -471,7 +472,7 @@ TEST_F(LiveTab, Screenshots) {
         int lastBall = -1, swings = 0;
         for (int i = 0; i < 60 * 240 && screen->state() != State::Result; ++i) {
             frames(1);
-            const pitch::Pitch& p = screen->pitchCore();
+            const pitch::Pitch& p = BaseGameScreenInspect::pitchCore(*screen);
             const int ball = p.scorecard()._ballsCnt;
             if (!shot && ball >= 2 && screen->state() == State::Batting) {
                 app->screenshot(base + "innings_" + size + ".png");
@@ -481,9 +482,9 @@ TEST_F(LiveTab, Screenshots) {
                 ball == lastBall || p.ball().x() > 330)
                 continue;
             lastBall = ball;
-            if (swings >= 40 || (screen->scorecard()._score > 0 && ball > 3)) continue;
+            if (swings >= 40 || (BaseGameScreenInspect::scorecard(*screen)._score > 0 && ball > 3)) continue;
             ++swings;
-            pv::game::test::tap(*app, *screen->tapArea());
+            pv::game::test::tap(*app, *BaseGameScreenInspect::tapArea(*screen));
         }
         ASSERT_EQ(screen->state(), State::Result);
         frames(120);

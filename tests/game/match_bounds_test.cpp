@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "match_support.hpp"
+#include "game/basescreen/BaseGameScreenInspect.hpp"
 #include "game/util/Ball.hpp"
 #include "game/util/Batsman.hpp"
 
@@ -27,7 +28,7 @@ TEST_F(MatchBounds, EveryTestedBoxIsTheNodesBoundsInTheScreen) {
     addMatch();
     match->setVisible(true);
     ASSERT_TRUE(untilBall());
-    const pitch::Pitch& p = match->pitchCore();
+    const pitch::Pitch& p = BaseGameScreenInspect::pitchCore(*match);
 
     // A ball in flight (turned by its spin) and the batsman in his swing.
     bool swung = false, rotated = false;
@@ -41,9 +42,9 @@ TEST_F(MatchBounds, EveryTestedBoxIsTheNodesBoundsInTheScreen) {
         highestFrame = std::max(highestFrame, p.batsman().currentFrame());
         if (!p.ball().visible()) continue;
         rotated = rotated || std::abs(p.ball().rotation()) > 1;
-        expectSameBox(match->ballNode()->boundsIn(match), p.ball().box(), "ball");
-        expectSameBox(match->batsmanNode()->_batQuad->boundsIn(match), p.batsman().batBox(), "bat");
-        EXPECT_EQ(int(match->batsmanNode()->shownFrame()), p.batsman().currentFrame());
+        expectSameBox(BaseGameScreenInspect::ballNode(*match)->boundsIn(match), p.ball().box(), "ball");
+        expectSameBox(BaseGameScreenInspect::batsmanNode(*match)->_batQuad->boundsIn(match), p.batsman().batBox(), "bat");
+        EXPECT_EQ(int(BaseGameScreenInspect::batsmanNode(*match)->shownFrame()), p.batsman().currentFrame());
         ++checked;
     }
     EXPECT_TRUE(swung);
@@ -52,11 +53,11 @@ TEST_F(MatchBounds, EveryTestedBoxIsTheNodesBoundsInTheScreen) {
     EXPECT_GE(highestFrame, pitch::Batsman::kHitFirst);  // Space swung the bat
 
     ASSERT_TRUE(p.fielder().visible());
-    expectSameBox(match->fielderNode()->boundsIn(match), p.fielder().box(), "fielder");
-    expectSameBox(match->stumpsNode()->boundsIn(match), p.stumpsBounds(), "stumps");
+    expectSameBox(BaseGameScreenInspect::fielderNode(*match)->boundsIn(match), p.fielder().box(), "fielder");
+    expectSameBox(BaseGameScreenInspect::stumpsNode(*match)->boundsIn(match), p.stumpsBounds(), "stumps");
     for (int z = 0; z < 7; ++z) {
-        expectSameBox(match->zoneNode(z)->boundsIn(match), p.zoneBox(z), "zone");
-        EXPECT_EQ(match->zoneNode(z)->visible(), p.zoneInPlay(z));
+        expectSameBox(BaseGameScreenInspect::zoneNode(*match, z)->boundsIn(match), p.zoneBox(z), "zone");
+        EXPECT_EQ(BaseGameScreenInspect::zoneNode(*match, z)->visible(), p.zoneInPlay(z));
     }
 }
 
@@ -65,10 +66,10 @@ TEST_F(MatchBounds, TheFielderGlidesAndPulsesOnTheCoresBox) {
     addMatch();
     match->setVisible(true);
     ASSERT_TRUE(untilBall());
-    const pitch::Pitch& p = match->pitchCore();
+    const pitch::Pitch& p = BaseGameScreenInspect::pitchCore(*match);
     for (int i = 0; i < 150; ++i) {
         step();
-        expectSameBox(match->fielderNode()->boundsIn(match), p.fielder().box(), "fielder");
+        expectSameBox(BaseGameScreenInspect::fielderNode(*match)->boundsIn(match), p.fielder().box(), "fielder");
     }
 }
 
@@ -81,7 +82,7 @@ TEST_F(MatchBounds, TheKitTintsTheWhiteLayersOnly) {
     match->core().batsman().setColor(kit);
     match->setVisible(true);
     step();
-    Batsman* b = match->batsmanNode();
+    Batsman* b = BaseGameScreenInspect::batsmanNode(*match);
     EXPECT_EQ(b->part(1)->color(), 0xC80A1Eu);  // body
     EXPECT_EQ(b->part(4)->color(), 0x0000FFu);  // helmet
     EXPECT_EQ(b->part(2)->color(), 0xFFFFFFu);  // collar: no colour given

@@ -1,6 +1,7 @@
 // The same seed and the same player give the same innings through the match
 // screen: the same balls, the same flight frame by frame, the same results.
 #include <gtest/gtest.h>
+#include "game/basescreen/BaseGameScreenInspect.hpp"
 
 #include <SDL_keycode.h>
 
@@ -44,7 +45,7 @@ protected:
         double released = 0, now = 0;
         int lastBalls = 0;
         while (match->state() != BaseGameScreen::MatchState::Result && now < 120) {
-            const pitch::Pitch& p = match->pitchCore();
+            const pitch::Pitch& p = BaseGameScreenInspect::pitchCore(*match);
             if (p.scorecard()._ballsCnt != lastBalls) {
                 lastBalls = p.scorecard()._ballsCnt;
                 ball = size_t(lastBalls - 1);
@@ -71,8 +72,8 @@ protected:
                                            double(p.batsman().currentFrame()), p.power().ratio()});
         }
         r.results = match->results;
-        r.card = match->scorecard();
-        r.ticks = match->pitchCore().tickCount();
+        r.card = BaseGameScreenInspect::scorecard(*match);
+        r.ticks = BaseGameScreenInspect::pitchCore(*match).tickCount();
         return r;
     }
 };

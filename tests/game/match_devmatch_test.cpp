@@ -11,6 +11,7 @@
 
 #include "match_support.hpp"
 #include "game/MenuScreen.hpp"
+#include "game/basescreen/BaseGameScreenInspect.hpp"
 #include "game/basescreen/DevMatchHost.hpp"
 #include "BuildPaths.hpp"
 
@@ -87,16 +88,16 @@ TEST_F(DevMatchInProcess, TheResultScreenLeadsBackToTheMenu) {
     ASSERT_NE(dev, nullptr);
     DevGameScreen* m = dev->match();
     EXPECT_FALSE(root()->menu()->visible());
-    EXPECT_TRUE(m->chaseScreen()->visible());
-    EXPECT_EQ(m->scorecard()._totalBalls, 6);
-    EXPECT_EQ(m->scorecard()._targetScore, 6);
-    EXPECT_EQ(m->scorecard()._totalWicket, 3);
-    tap(*app, *m->chaseScreen()->getChildByName("container"));
+    EXPECT_TRUE(BaseGameScreenInspect::chaseScreen(*m)->visible());
+    EXPECT_EQ(BaseGameScreenInspect::scorecard(*m)._totalBalls, 6);
+    EXPECT_EQ(BaseGameScreenInspect::scorecard(*m)._targetScore, 6);
+    EXPECT_EQ(BaseGameScreenInspect::scorecard(*m)._totalWicket, 3);
+    tap(*app, *BaseGameScreenInspect::chaseScreen(*m)->getChildByName("container"));
 
     // Swing at every ball with Space until the innings is over.
     int swungAt = 0;
     for (int i = 0; i < 120 * 60 && m->state() != BaseGameScreen::MatchState::Result; ++i) {
-        const pitch::Pitch& p = m->pitchCore();
+        const pitch::Pitch& p = BaseGameScreenInspect::pitchCore(*m);
         if (p.deliveryInPlay() && !p.ball().hit && p.ball().x() <= 330 && swungAt != p.scorecard()._ballsCnt) {
             swungAt = p.scorecard()._ballsCnt;
             app->pressKey(SDLK_SPACE);
@@ -105,7 +106,7 @@ TEST_F(DevMatchInProcess, TheResultScreenLeadsBackToTheMenu) {
     }
     ASSERT_EQ(m->state(), BaseGameScreen::MatchState::Result);
     seconds(4);
-    Node* menuBtn = m->endScreen()->button("menuBtn");
+    Node* menuBtn = BaseGameScreenInspect::endScreen(*m)->button("menuBtn");
     ASSERT_NE(menuBtn, nullptr);
     tap(*app, *menuBtn);
     EXPECT_FALSE(dev->visible());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "match_support.hpp"
+#include "game/basescreen/BaseGameScreenInspect.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 
 using namespace pv;
@@ -38,7 +39,7 @@ public:
     void wait(double s) { seconds(s); }
     bool deliver(O o) { return play(o); }
     void put(O o) { force(o); }
-    void tapContinue() { tap(*app, *match->reviewButton("tContinueBtn")); }
+    void tapContinue() { tap(*app, *BaseGameScreenInspect::reviewButton(*match, "tContinueBtn")); }
     void pause() { app->stage().broadcast("GAME_PAUSE"); }
     TestMatch* screen() { return match; }
 };
@@ -85,7 +86,7 @@ const std::vector<HideCase>& cases() {
              ASSERT_TRUE(t.toBall());
              t.screen()->core().scorecard()._cBatsmanScore = 49;
              t.put(O::One);
-             ASSERT_TRUE(t.waitFor([&] { return t.screen()->milestoneClip()->visible(); }));
+             ASSERT_TRUE(t.waitFor([&] { return BaseGameScreenInspect::milestoneClip(*t.screen())->visible(); }));
              t.wait(0.3);
          }},
         {"InningsOver", [](MatchHide& t) {
@@ -157,11 +158,11 @@ TEST_P(MatchHide, NothingOfAHiddenMatchRunsOn) {
     match->setVisible(false);
     EXPECT_EQ(match->state(), S::Hidden);
     EXPECT_FALSE(StaticKeyEngine::key.isGameRunning);
-    EXPECT_FALSE(match->ticking());
+    EXPECT_FALSE(BaseGameScreenInspect::ticking(*match));
     auto snap = [&] {
-        const pitch::Pitch& p = match->pitchCore();
+        const pitch::Pitch& p = BaseGameScreenInspect::pitchCore(*match);
         return Snapshot{p.scorecard(),         p.tickCount(),        p.ball().x(),
-                        p.ball().y(),          match->finalUpdates(), host->events.size(),
+                        p.ball().y(),          BaseGameScreenInspect::finalUpdates(*match), host->events.size(),
                         analytics.size(),      toasts(),             match->results.size()};
     };
     const Snapshot before = snap();
@@ -182,28 +183,28 @@ TEST_P(MatchHide, NothingOfAHiddenMatchRunsOn) {
     EXPECT_EQ(after.toasts, before.toasts);
     EXPECT_EQ(after.results, before.results);
     EXPECT_EQ(match->state(), S::Hidden);
-    EXPECT_FALSE(match->paused());
-    EXPECT_FALSE(match->pitchCore().ball().visible());
-    EXPECT_FALSE(match->endScreen()->visible());
-    EXPECT_FALSE(match->cupAnimation()->visible());
-    EXPECT_FALSE(match->reviewPanel()->visible());
-    EXPECT_FALSE(match->darkLayer()->visible());
-    EXPECT_FALSE(match->chaseScreen()->visible());
+    EXPECT_FALSE(BaseGameScreenInspect::paused(*match));
+    EXPECT_FALSE(BaseGameScreenInspect::pitchCore(*match).ball().visible());
+    EXPECT_FALSE(BaseGameScreenInspect::endScreen(*match)->visible());
+    EXPECT_FALSE(BaseGameScreenInspect::cupAnimation(*match)->visible());
+    EXPECT_FALSE(BaseGameScreenInspect::reviewPanel(*match)->visible());
+    EXPECT_FALSE(BaseGameScreenInspect::darkLayer(*match)->visible());
+    EXPECT_FALSE(BaseGameScreenInspect::chaseScreen(*match)->visible());
 
     // The next showing starts clean.
     match->setup = MatchSetup{};
     match->setVisible(true);
     EXPECT_EQ(match->state(), S::Countdown);
-    EXPECT_EQ(match->scorecard()._ballsCnt, 0);
-    EXPECT_EQ(match->scorecard()._wicketCnt, 0);
-    EXPECT_FALSE(match->superBallStarted());
-    EXPECT_FALSE(match->paused());
-    EXPECT_FALSE(match->pauseText()->visible());
-    EXPECT_FALSE(match->milestoneClip()->visible());
+    EXPECT_EQ(BaseGameScreenInspect::scorecard(*match)._ballsCnt, 0);
+    EXPECT_EQ(BaseGameScreenInspect::scorecard(*match)._wicketCnt, 0);
+    EXPECT_FALSE(BaseGameScreenInspect::superBallStarted(*match));
+    EXPECT_FALSE(BaseGameScreenInspect::paused(*match));
+    EXPECT_FALSE(BaseGameScreenInspect::pauseText(*match)->visible());
+    EXPECT_FALSE(BaseGameScreenInspect::milestoneClip(*match)->visible());
     ASSERT_TRUE(untilBall(5));
-    EXPECT_EQ(match->scorecard()._ballsCnt, 1);
+    EXPECT_EQ(BaseGameScreenInspect::scorecard(*match)._ballsCnt, 1);
     seconds(1);
-    EXPECT_EQ(match->scorecard()._ballsCnt, 1);  // one ball, not two
+    EXPECT_EQ(BaseGameScreenInspect::scorecard(*match)._ballsCnt, 1);  // one ball, not two
 }
 
 INSTANTIATE_TEST_SUITE_P(States, MatchHide, ::testing::ValuesIn(cases()),

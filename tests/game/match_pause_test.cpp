@@ -4,6 +4,7 @@
 #include <SDL_keycode.h>
 
 #include "match_support.hpp"
+#include "game/basescreen/BaseGameScreenInspect.hpp"
 #include "game/custom/Controls.hpp"
 #include "game/custom/RadialQuad.hpp"
 #include "game/data/StaticKeyEngine.hpp"
@@ -23,7 +24,7 @@ protected:
         app->stage().invokeListeners(up);
     }
     void touchDark(TouchPhase phase) {
-        const Rect b = match->darkLayer()->boundsIn(nullptr);
+        const Rect b = BaseGameScreenInspect::darkLayer(*match)->boundsIn(nullptr);
         app->touch(7, phase, {b.x + 20, b.y + 20});
     }
 };
@@ -35,34 +36,34 @@ TEST_F(MatchPause, PauseStopsOnlyTheTickAndTheStanceAndATouchResumes) {
     match->setVisible(true);
     seconds(1);
     app->stage().broadcast("GAME_PAUSE");
-    EXPECT_TRUE(match->paused());
-    EXPECT_FALSE(match->ticking());
-    EXPECT_TRUE(match->pauseText()->visible());
-    EXPECT_TRUE(match->darkLayer()->visible());
-    EXPECT_TRUE(match->pauseButton()->isSelected());
+    EXPECT_TRUE(BaseGameScreenInspect::paused(*match));
+    EXPECT_FALSE(BaseGameScreenInspect::ticking(*match));
+    EXPECT_TRUE(BaseGameScreenInspect::pauseText(*match)->visible());
+    EXPECT_TRUE(BaseGameScreenInspect::darkLayer(*match)->visible());
+    EXPECT_TRUE(BaseGameScreenInspect::pauseButton(*match)->isSelected());
     EXPECT_TRUE(SoundManager::key.muteState());
 
     // The countdown runs on: the first ball is released and waits, frozen.
-    const long long ticks = match->pitchCore().tickCount();
+    const long long ticks = BaseGameScreenInspect::pitchCore(*match).tickCount();
     seconds(3.5);
-    EXPECT_EQ(match->scorecard()._ballsCnt, 1);
-    EXPECT_EQ(match->pitchCore().ball().x(), 810);
-    EXPECT_EQ(match->pitchCore().tickCount(), ticks);
-    const int frame = match->pitchCore().batsman().currentFrame();
+    EXPECT_EQ(BaseGameScreenInspect::scorecard(*match)._ballsCnt, 1);
+    EXPECT_EQ(BaseGameScreenInspect::pitchCore(*match).ball().x(), 810);
+    EXPECT_EQ(BaseGameScreenInspect::pitchCore(*match).tickCount(), ticks);
+    const int frame = BaseGameScreenInspect::pitchCore(*match).batsman().currentFrame();
     seconds(0.5);
-    EXPECT_EQ(match->pitchCore().batsman().currentFrame(), frame);
+    EXPECT_EQ(BaseGameScreenInspect::pitchCore(*match).batsman().currentFrame(), frame);
 
     // A touch on the dark layer while the pause text shows resumes.
     touchDark(TouchPhase::Began);
     touchDark(TouchPhase::Ended);
-    EXPECT_FALSE(match->paused());
-    EXPECT_TRUE(match->ticking());
-    EXPECT_FALSE(match->pauseText()->visible());
-    EXPECT_FALSE(match->darkLayer()->visible());
-    EXPECT_FALSE(match->pauseButton()->isSelected());
+    EXPECT_FALSE(BaseGameScreenInspect::paused(*match));
+    EXPECT_TRUE(BaseGameScreenInspect::ticking(*match));
+    EXPECT_FALSE(BaseGameScreenInspect::pauseText(*match)->visible());
+    EXPECT_FALSE(BaseGameScreenInspect::darkLayer(*match)->visible());
+    EXPECT_FALSE(BaseGameScreenInspect::pauseButton(*match)->isSelected());
     EXPECT_FALSE(SoundManager::key.muteState());
     seconds(0.2);
-    EXPECT_LT(match->pitchCore().ball().x(), 810);
+    EXPECT_LT(BaseGameScreenInspect::pitchCore(*match).ball().x(), 810);
 }
 
 TEST_F(MatchPause, APauseOverTheTargetCardLiesAboveItAndHoldsItsTap) {
@@ -72,17 +73,17 @@ TEST_F(MatchPause, APauseOverTheTargetCardLiesAboveItAndHoldsItsTap) {
     s.start = MatchSetup::Start::Card;
     addMatch(s);
     match->setVisible(true);
-    ASSERT_TRUE(match->chaseScreen()->visible());
+    ASSERT_TRUE(BaseGameScreenInspect::chaseScreen(*match)->visible());
     app->stage().broadcast("GAME_PAUSE");
-    EXPECT_GT(match->childIndex(match->pauseText()), match->childIndex(match->chaseScreen()));
-    EXPECT_GT(match->childIndex(match->darkLayer()), match->childIndex(match->chaseScreen()));
+    EXPECT_GT(match->childIndex(BaseGameScreenInspect::pauseText(*match)), match->childIndex(BaseGameScreenInspect::chaseScreen(*match)));
+    EXPECT_GT(match->childIndex(BaseGameScreenInspect::darkLayer(*match)), match->childIndex(BaseGameScreenInspect::chaseScreen(*match)));
 
     // The first tap on the card only resumes; the card stays for the next.
-    tap(*app, *match->chaseScreen()->getChildByName("container"));
-    EXPECT_FALSE(match->paused());
-    EXPECT_TRUE(match->chaseScreen()->visible());
+    tap(*app, *BaseGameScreenInspect::chaseScreen(*match)->getChildByName("container"));
+    EXPECT_FALSE(BaseGameScreenInspect::paused(*match));
+    EXPECT_TRUE(BaseGameScreenInspect::chaseScreen(*match)->visible());
     EXPECT_EQ(match->state(), S::Waiting);
-    tap(*app, *match->chaseScreen()->getChildByName("container"));
+    tap(*app, *BaseGameScreenInspect::chaseScreen(*match)->getChildByName("container"));
     EXPECT_EQ(match->state(), S::Countdown);
 }
 
@@ -92,11 +93,11 @@ TEST_F(MatchPause, ResumeOnThePausePanelResumesAndAReviewKeepsItsDarkLayerBelowI
     match->setVisible(true);
     ASSERT_TRUE(untilBall());
     app->stage().broadcast("GAME_PAUSE");
-    ASSERT_NE(match->resumeButton(), nullptr);
-    tap(*app, *match->resumeButton());
-    EXPECT_FALSE(match->paused());
-    EXPECT_TRUE(match->ticking());
-    EXPECT_LT(match->childIndex(match->darkLayer()), match->childIndex(match->reviewPanel()));
+    ASSERT_NE(BaseGameScreenInspect::resumeButton(*match), nullptr);
+    tap(*app, *BaseGameScreenInspect::resumeButton(*match));
+    EXPECT_FALSE(BaseGameScreenInspect::paused(*match));
+    EXPECT_TRUE(BaseGameScreenInspect::ticking(*match));
+    EXPECT_LT(match->childIndex(BaseGameScreenInspect::darkLayer(*match)), match->childIndex(BaseGameScreenInspect::reviewPanel(*match)));
 }
 
 TEST_F(MatchPause, ThePauseToggleAndGoingToTheBackgroundBothPause) {
@@ -104,18 +105,18 @@ TEST_F(MatchPause, ThePauseToggleAndGoingToTheBackgroundBothPause) {
     addMatch();
     match->setVisible(true);
     ASSERT_TRUE(untilBall());
-    tap(*app, *match->pauseButton());
-    EXPECT_TRUE(match->paused());
+    tap(*app, *BaseGameScreenInspect::pauseButton(*match));
+    EXPECT_TRUE(BaseGameScreenInspect::paused(*match));
     EXPECT_TRUE(eventLogged("event GamePage.pauseBtn|Button"));
     touchDark(TouchPhase::Began);
-    EXPECT_FALSE(match->paused());
+    EXPECT_FALSE(BaseGameScreenInspect::paused(*match));
 
     // The root asks every running match to pause when the application leaves.
     app->deactivate();
-    EXPECT_TRUE(match->paused());
+    EXPECT_TRUE(BaseGameScreenInspect::paused(*match));
     app->activate();
-    EXPECT_TRUE(match->paused());  // until the player taps
-    EXPECT_FALSE(match->ticking());
+    EXPECT_TRUE(BaseGameScreenInspect::paused(*match));  // until the player taps
+    EXPECT_FALSE(BaseGameScreenInspect::ticking(*match));
 }
 
 TEST_F(MatchPause, AMatchLeftWhilePausedGivesTheSoundBackAndTheNextStartsUnpaused) {
@@ -128,10 +129,10 @@ TEST_F(MatchPause, AMatchLeftWhilePausedGivesTheSoundBackAndTheNextStartsUnpause
     EXPECT_FALSE(SoundManager::key.muteState());
     EXPECT_FALSE(StaticKeyEngine::key.isGameRunning);
     match->setVisible(true);
-    EXPECT_FALSE(match->paused());
-    EXPECT_FALSE(match->pauseButton()->isSelected());
-    EXPECT_FALSE(match->pauseText()->visible());
-    EXPECT_TRUE(match->ticking());
+    EXPECT_FALSE(BaseGameScreenInspect::paused(*match));
+    EXPECT_FALSE(BaseGameScreenInspect::pauseButton(*match)->isSelected());
+    EXPECT_FALSE(BaseGameScreenInspect::pauseText(*match)->visible());
+    EXPECT_TRUE(BaseGameScreenInspect::ticking(*match));
     EXPECT_TRUE(StaticKeyEngine::key.isGameRunning);
 }
 
@@ -144,8 +145,8 @@ TEST_F(MatchPause, TheResultScreenComesOutOfAPause) {
     ASSERT_TRUE(play(Outcome::Dot));
     app->stage().broadcast("GAME_PAUSE");  // in the second before the end
     ASSERT_TRUE(untilState(S::Result, 5));
-    EXPECT_FALSE(match->paused());
-    EXPECT_FALSE(match->pauseText()->visible());
+    EXPECT_FALSE(BaseGameScreenInspect::paused(*match));
+    EXPECT_FALSE(BaseGameScreenInspect::pauseText(*match)->visible());
     EXPECT_FALSE(SoundManager::key.muteState());
 }
 
@@ -154,8 +155,8 @@ TEST_F(MatchPause, MuteIsThePlayersChoiceAndIsStored) {
     addMatch();
     root()->setStarHudVisible(false);  // a container hides it for its match
     match->setVisible(true);
-    EXPECT_FALSE(match->muteButton()->isSelected());
-    tap(*app, *match->muteButton());
+    EXPECT_FALSE(BaseGameScreenInspect::muteButton(*match)->isSelected());
+    tap(*app, *BaseGameScreenInspect::muteButton(*match));
     EXPECT_TRUE(StaticKeyEngine::key.IS_MUTE);
     ASSERT_EQ(host->stored.size(), 1u);
     EXPECT_EQ(host->stored[0].first, "isMute");
@@ -163,7 +164,7 @@ TEST_F(MatchPause, MuteIsThePlayersChoiceAndIsStored) {
     EXPECT_TRUE(eventLogged("event GamePage.muteBtn|Button"));
     match->setVisible(false);
     match->setVisible(true);
-    EXPECT_TRUE(match->muteButton()->isSelected());
+    EXPECT_TRUE(BaseGameScreenInspect::muteButton(*match)->isSelected());
     EXPECT_EQ(host->stored.size(), 1u);  // a match start is not a click
     StaticKeyEngine::key.IS_MUTE = false;
 }
@@ -173,26 +174,26 @@ TEST_F(MatchPause, KeysHoldThePowerAndSwingOnlyWhileTheBatsmanMayPlay) {
     addMatch();
     match->setVisible(true);
     app->pressKey(SDLK_SPACE);  // in the countdown: nothing
-    EXPECT_EQ(match->pitchCore().batsman().currentFrame(), 0);
+    EXPECT_EQ(BaseGameScreenInspect::pitchCore(*match).batsman().currentFrame(), 0);
     ASSERT_TRUE(untilBall());
 
     app->pressKey(SDLK_LSHIFT);
     seconds(0.8);
-    const double held = match->pitchCore().power().ratio();
+    const double held = BaseGameScreenInspect::pitchCore(*match).power().ratio();
     EXPECT_NEAR(held, 0.6, 0.02);
-    EXPECT_NEAR(match->powerFill()->ratio(), held, 1e-9);
+    EXPECT_NEAR(BaseGameScreenInspect::powerFill(*match)->ratio(), held, 1e-9);
     keyUp(SDLK_LSHIFT);
     seconds(0.5);
-    EXPECT_LT(match->pitchCore().power().ratio(), held);
+    EXPECT_LT(BaseGameScreenInspect::pitchCore(*match).power().ratio(), held);
 
     app->pressKey('p');
     seconds(0.2);
-    EXPECT_GT(match->pitchCore().power().ratio(), 0.2);
+    EXPECT_GT(BaseGameScreenInspect::pitchCore(*match).power().ratio(), 0.2);
     keyUp('p');
 
     app->pressKey(SDLK_SPACE);
     seconds(0.1);
-    EXPECT_GT(match->pitchCore().batsman().currentFrame(), pitch::Batsman::kStanceEnd);
+    EXPECT_GT(BaseGameScreenInspect::pitchCore(*match).batsman().currentFrame(), pitch::Batsman::kStanceEnd);
 }
 
 TEST_F(MatchPause, TheBeginnerHasNoMeterAndATouchThereSwings) {
@@ -201,14 +202,14 @@ TEST_F(MatchPause, TheBeginnerHasNoMeterAndATouchThereSwings) {
     s.expert = false;
     addMatch(s);
     match->setVisible(true);
-    EXPECT_FALSE(match->powerMeter()->visible());
-    EXPECT_FALSE(match->powerGlow()->visible());
+    EXPECT_FALSE(BaseGameScreenInspect::powerMeter(*match)->visible());
+    EXPECT_FALSE(BaseGameScreenInspect::powerGlow(*match)->visible());
     ASSERT_TRUE(untilBall());
-    EXPECT_FALSE(match->fielderNode()->visible());
-    const Rect m = match->powerMeter()->boundsIn(nullptr);
+    EXPECT_FALSE(BaseGameScreenInspect::fielderNode(*match)->visible());
+    const Rect m = BaseGameScreenInspect::powerMeter(*match)->boundsIn(nullptr);
     app->touch(3, TouchPhase::Began, {m.x + m.width / 2, m.y + m.height / 2});
     app->touch(3, TouchPhase::Ended, {m.x + m.width / 2, m.y + m.height / 2});
     seconds(0.05);
-    EXPECT_GT(match->pitchCore().batsman().currentFrame(), pitch::Batsman::kStanceEnd);
-    EXPECT_DOUBLE_EQ(match->pitchCore().power().ratio(), 0.2);
+    EXPECT_GT(BaseGameScreenInspect::pitchCore(*match).batsman().currentFrame(), pitch::Batsman::kStanceEnd);
+    EXPECT_DOUBLE_EQ(BaseGameScreenInspect::pitchCore(*match).power().ratio(), 0.2);
 }

@@ -5,6 +5,7 @@
 
 #include "layout_support.hpp"
 #include "match_support.hpp"
+#include "game/basescreen/BaseGameScreenInspect.hpp"
 #include "game/util/ToastLumo.hpp"
 #include "game/data/UserData.hpp"
 
@@ -28,7 +29,7 @@ protected:
         addMatch(s);
         root()->setStarHudVisible(false);
         match->setVisible(true);
-        ASSERT_TRUE(match->videoAvailable());
+        ASSERT_TRUE(BaseGameScreenInspect::videoAvailable(*match));
         ASSERT_TRUE(untilBall());
         pitch::Scorecard& card = match->core().scorecard();
         card._cBatsmanScore = card._pBatsmanScore = batsmanScore;
@@ -40,19 +41,19 @@ protected:
 
 TEST_F(MatchReview, ANoBallGivesBackTheWicketAndTheNotOutBestExactlyOnce) {
     toTheOffer(-40, 40);
-    const pitch::Scorecard& card = match->scorecard();
+    const pitch::Scorecard& card = BaseGameScreenInspect::scorecard(*match);
     EXPECT_EQ(card._highScore, 40);  // out for 40: his best is now an out score
-    EXPECT_EQ(match->text(match->batsmanTextField()), "C.Batsman: 40");
-    EXPECT_TRUE(match->reviewPanel()->visible());
-    EXPECT_TRUE(match->darkLayer()->visible());
+    EXPECT_EQ(BaseGameScreenInspect::text(*match, BaseGameScreenInspect::batsmanTextField(*match)), "C.Batsman: 40");
+    EXPECT_TRUE(BaseGameScreenInspect::reviewPanel(*match)->visible());
+    EXPECT_TRUE(BaseGameScreenInspect::darkLayer(*match)->visible());
     EXPECT_TRUE(root()->starHud()->visible());
-    EXPECT_EQ(match->finalUpdates(), 0);
+    EXPECT_EQ(BaseGameScreenInspect::finalUpdates(*match), 0);
 
-    tap(*app, *match->reviewButton("tContinueBtn"));
+    tap(*app, *BaseGameScreenInspect::reviewButton(*match, "tContinueBtn"));
     EXPECT_EQ(match->state(), S::ReviewPending);
     EXPECT_EQ(ads.shows, 1);
-    EXPECT_FALSE(match->reviewPanel()->visible());
-    EXPECT_FALSE(match->darkLayer()->visible());
+    EXPECT_FALSE(BaseGameScreenInspect::reviewPanel(*match)->visible());
+    EXPECT_FALSE(BaseGameScreenInspect::darkLayer(*match)->visible());
     EXPECT_FALSE(root()->starHud()->visible());
     EXPECT_TRUE(eventLogged("event ThirdUmpirePage.tContinueBtn|Button"));
 
@@ -61,10 +62,10 @@ TEST_F(MatchReview, ANoBallGivesBackTheWicketAndTheNotOutBestExactlyOnce) {
     EXPECT_EQ(card._ballsCnt, 0);
     EXPECT_EQ(card._wicketCnt, 0);
     EXPECT_EQ(card._highScore, -40);  // not out after all
-    EXPECT_EQ(match->text(match->batsmanTextField()), "C.Batsman: 40*");
-    EXPECT_EQ(match->text(match->runsTextField()), "0/0");
+    EXPECT_EQ(BaseGameScreenInspect::text(*match, BaseGameScreenInspect::batsmanTextField(*match)), "C.Batsman: 40*");
+    EXPECT_EQ(BaseGameScreenInspect::text(*match, BaseGameScreenInspect::runsTextField(*match)), "0/0");
     EXPECT_EQ(lastToast(), "Umpire Decision: it's is NO BALL");
-    EXPECT_TRUE(match->ticking());
+    EXPECT_TRUE(BaseGameScreenInspect::ticking(*match));
 
     // A second "success" gives nothing more back.
     status("success");
@@ -77,12 +78,12 @@ TEST_F(MatchReview, ANoBallGivesBackTheWicketAndTheNotOutBestExactlyOnce) {
     EXPECT_EQ(card._ballsCnt, 1);
     force(O::Bowled);
     ASSERT_TRUE(untilState(S::Result, 5));
-    EXPECT_EQ(match->finalUpdates(), 1);
+    EXPECT_EQ(BaseGameScreenInspect::finalUpdates(*match), 1);
     status("success");
     status("failed");
     seconds(3);
     EXPECT_EQ(card._wicketCnt, 1);
-    EXPECT_EQ(match->finalUpdates(), 1);
+    EXPECT_EQ(BaseGameScreenInspect::finalUpdates(*match), 1);
     EXPECT_EQ(match->state(), S::Result);
 }
 
@@ -91,11 +92,11 @@ class MatchReviewOnPhones : public MatchReview, public ::testing::WithParamInter
 
 TEST_P(MatchReviewOnPhones, TheNoBallToastLiesClearOfTheCountdownNumber) {
     toTheOffer(0, 0, GetParam());
-    tap(*app, *match->reviewButton("tContinueBtn"));
+    tap(*app, *BaseGameScreenInspect::reviewButton(*match, "tContinueBtn"));
     ads.emit(services::AdResult::ClosedAfterEnd);  // "success"
     ASSERT_EQ(lastToast(), "Umpire Decision: it's is NO BALL");
     const Node* toast = ToastLumo::instance.layer();
-    const Node* number = match->countdownClip();
+    const Node* number = BaseGameScreenInspect::countdownClip(*match);
     int checked = 0;
     for (int i = 0; i < 4 * 60 && match->state() == S::Countdown; i += 10, step(10)) {
         if (!shownOnStage(*number) || toast->alpha() <= 0) continue;
@@ -113,49 +114,49 @@ TEST_F(MatchReview, AStatusBeforeTheVideoIsAskedForIsIgnored) {
     status("success");
     status("failed");
     EXPECT_EQ(match->state(), S::ReviewOffered);
-    EXPECT_EQ(match->scorecard()._wicketCnt, 1);
-    EXPECT_EQ(match->finalUpdates(), 0);
+    EXPECT_EQ(BaseGameScreenInspect::scorecard(*match)._wicketCnt, 1);
+    EXPECT_EQ(BaseGameScreenInspect::finalUpdates(*match), 0);
 }
 
 TEST_F(MatchReview, AVideoClosedEarlyLosesTheReview) {
     toTheOffer();
-    tap(*app, *match->reviewButton("tContinueBtn"));
+    tap(*app, *BaseGameScreenInspect::reviewButton(*match, "tContinueBtn"));
     ads.emit(services::AdResult::ClosedBeforeEnd);
     EXPECT_EQ(lastToast(), "Umpire Decision: it's is OUT");
     EXPECT_EQ(match->state(), S::Ending);
-    EXPECT_EQ(match->finalUpdates(), 1);
+    EXPECT_EQ(BaseGameScreenInspect::finalUpdates(*match), 1);
     ads.emit(services::AdResult::ClosedAfterEnd);  // too late, and not pending any more
     ASSERT_TRUE(untilState(S::Result, 2));
-    EXPECT_EQ(match->scorecard()._wicketCnt, 1);
-    EXPECT_EQ(match->finalUpdates(), 1);
+    EXPECT_EQ(BaseGameScreenInspect::scorecard(*match)._wicketCnt, 1);
+    EXPECT_EQ(BaseGameScreenInspect::finalUpdates(*match), 1);
 }
 
 TEST_F(MatchReview, AVideoDroppedSinceTheStartEndsTheInningsAtOnce) {
     toTheOffer();
     ads.emit(services::AdResult::VideoNotAvailable);
-    tap(*app, *match->reviewButton("tContinueBtn"));
+    tap(*app, *BaseGameScreenInspect::reviewButton(*match, "tContinueBtn"));
     EXPECT_EQ(lastToast(), "Umpire Decision: it's is OUT");
     EXPECT_EQ(match->state(), S::Ending);
 }
 
 TEST_F(MatchReview, AReviewNobodyAnswersIsLostRatherThanWaitingForEver) {
     toTheOffer();
-    tap(*app, *match->reviewButton("tContinueBtn"));
+    tap(*app, *BaseGameScreenInspect::reviewButton(*match, "tContinueBtn"));
     // The service goes away while the video is on: no status ever comes.
     services::AdLeader::ad.release();
     seconds(BaseGameScreen::kReviewCheck + 0.1);
     EXPECT_EQ(lastToast(), "Umpire Decision: it's is OUT");
     ASSERT_TRUE(untilState(S::Result, 2));
-    EXPECT_EQ(match->finalUpdates(), 1);
+    EXPECT_EQ(BaseGameScreenInspect::finalUpdates(*match), 1);
 }
 
 TEST_F(MatchReview, SkipGoesToTheEnd) {
     toTheOffer();
-    tap(*app, *match->reviewButton("tSkipBtn"));
+    tap(*app, *BaseGameScreenInspect::reviewButton(*match, "tSkipBtn"));
     EXPECT_TRUE(eventLogged("event ThirdUmpirePage.tSkipBtn|Button"));
     EXPECT_EQ(ads.shows, 0);
     ASSERT_TRUE(untilState(S::Result, 2));
-    EXPECT_EQ(match->endScreen()->resultText(), "LOSS");
+    EXPECT_EQ(BaseGameScreenInspect::endScreen(*match)->resultText(), "LOSS");
 }
 
 TEST_F(MatchReview, NoOfferWithoutAVideoOrWhenTheInningsEndsOtherwise) {
@@ -167,14 +168,14 @@ TEST_F(MatchReview, NoOfferWithoutAVideoOrWhenTheInningsEndsOtherwise) {
     match->setVisible(true);
     ASSERT_TRUE(play(O::Bowled));  // balls run out with wickets left
     ASSERT_TRUE(untilState(S::Result, 5));
-    EXPECT_FALSE(match->reviewPanel()->visible());
+    EXPECT_FALSE(BaseGameScreenInspect::reviewPanel(*match)->visible());
 
     // The next match: no video announced this time, last wicket: no offer.
     match->setVisible(false);
     ads.emit(services::AdResult::VideoNotAvailable);
     match->setup.wickets = 1;
     match->setVisible(true);
-    EXPECT_FALSE(match->videoAvailable());
+    EXPECT_FALSE(BaseGameScreenInspect::videoAvailable(*match));
     ASSERT_TRUE(play(O::Bowled));
     ASSERT_TRUE(untilState(S::Result, 5));
 }
@@ -186,7 +187,7 @@ TEST_F(MatchReview, TheTwoPlayerScreenNeverOffersTheReview) {
     videoReady();
     addMatch(s, true);
     match->setVisible(true);
-    ASSERT_TRUE(match->videoAvailable());
+    ASSERT_TRUE(BaseGameScreenInspect::videoAvailable(*match));
     ASSERT_TRUE(play(O::Bowled));
     ASSERT_TRUE(untilState(S::Result, 5));
 }

@@ -4,6 +4,7 @@
 // ball comes only when the scores are level on the last ball with wickets
 // left, never in a test innings, and once.
 #include <gtest/gtest.h>
+#include "game/basescreen/BaseGameScreenInspect.hpp"
 
 #include "match_support.hpp"
 
@@ -77,16 +78,16 @@ TEST_P(MatchRules, InningsEndsWhereTheRulesSay) {
         ASSERT_TRUE(play(c.balls[i]));
     }
     ASSERT_TRUE(untilState(BaseGameScreen::MatchState::Result, 10));
-    const pitch::Scorecard& card = match->scorecard();
+    const pitch::Scorecard& card = BaseGameScreenInspect::scorecard(*match);
     EXPECT_EQ(card._ballsCnt, c.ballsBowled);
     EXPECT_EQ(card._score, c.runs);
     EXPECT_EQ(card._wicketCnt, c.wickets);
-    EXPECT_EQ(match->superBallStarted(), c.superBall);
+    EXPECT_EQ(BaseGameScreenInspect::superBallStarted(*match), c.superBall);
     EXPECT_EQ(match->results.size(), c.balls.size());
-    EXPECT_TRUE(match->endScreen()->visible());
-    EXPECT_EQ(match->endScreen()->resultText(), c.word);
-    EXPECT_EQ(match->finalUpdates(), 1);
-    EXPECT_FALSE(match->ticking());
+    EXPECT_TRUE(BaseGameScreenInspect::endScreen(*match)->visible());
+    EXPECT_EQ(BaseGameScreenInspect::endScreen(*match)->resultText(), c.word);
+    EXPECT_EQ(BaseGameScreenInspect::finalUpdates(*match), 1);
+    EXPECT_FALSE(BaseGameScreenInspect::ticking(*match));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MatchRules, ::testing::ValuesIn(cases()),
@@ -102,29 +103,29 @@ TEST_F(MatchFlow, TheTargetCardStartsTheCountdownAndTheFirstBallComesFourSeconds
     s.start = MatchSetup::Start::Card;
     addMatch(s);
     match->setVisible(true);
-    EXPECT_TRUE(match->chaseScreen()->visible());
-    EXPECT_EQ(match->chaseScreen()->targetText(), "6");
+    EXPECT_TRUE(BaseGameScreenInspect::chaseScreen(*match)->visible());
+    EXPECT_EQ(BaseGameScreenInspect::chaseScreen(*match)->targetText(), "6");
     EXPECT_EQ(match->state(), BaseGameScreen::MatchState::Waiting);
     seconds(3);
-    EXPECT_FALSE(match->ticking());
-    EXPECT_EQ(match->scorecard()._ballsCnt, 0);
+    EXPECT_FALSE(BaseGameScreenInspect::ticking(*match));
+    EXPECT_EQ(BaseGameScreenInspect::scorecard(*match)._ballsCnt, 0);
 
-    tap(*app, *match->chaseScreen()->getChildByName("container"));
-    EXPECT_FALSE(match->chaseScreen()->visible());
+    tap(*app, *BaseGameScreenInspect::chaseScreen(*match)->getChildByName("container"));
+    EXPECT_FALSE(BaseGameScreenInspect::chaseScreen(*match)->visible());
     EXPECT_EQ(match->state(), BaseGameScreen::MatchState::Countdown);
-    EXPECT_TRUE(match->ticking());
-    EXPECT_TRUE(match->countdownClip()->visible());
-    EXPECT_FALSE(match->tapArea()->touchable());
+    EXPECT_TRUE(BaseGameScreenInspect::ticking(*match));
+    EXPECT_TRUE(BaseGameScreenInspect::countdownClip(*match)->visible());
+    EXPECT_FALSE(BaseGameScreenInspect::tapArea(*match)->touchable());
     for (size_t frame = 1; frame <= 3; ++frame) {
         seconds(1);
-        EXPECT_EQ(match->countdownClip()->currentFrame(), frame);
+        EXPECT_EQ(BaseGameScreenInspect::countdownClip(*match)->currentFrame(), frame);
     }
     seconds(0.9);
-    EXPECT_EQ(match->scorecard()._ballsCnt, 0);
+    EXPECT_EQ(BaseGameScreenInspect::scorecard(*match)._ballsCnt, 0);
     seconds(0.15);
-    EXPECT_EQ(match->scorecard()._ballsCnt, 1);
-    EXPECT_FALSE(match->countdownClip()->visible());
-    EXPECT_TRUE(match->tapArea()->touchable());
+    EXPECT_EQ(BaseGameScreenInspect::scorecard(*match)._ballsCnt, 1);
+    EXPECT_FALSE(BaseGameScreenInspect::countdownClip(*match)->visible());
+    EXPECT_TRUE(BaseGameScreenInspect::tapArea(*match)->touchable());
     EXPECT_EQ(match->state(), BaseGameScreen::MatchState::Batting);
     EXPECT_TRUE(host->events.empty());  // the card's message stayed with the match screen
 }
@@ -133,17 +134,17 @@ TEST_F(MatchFlow, ScoreTextsFollowEachDelivery) {
     startMatchShell();
     addMatch(chase(12, 20, 3));
     match->setVisible(true);
-    EXPECT_EQ(match->text(match->runsTextField()), "0/0");
+    EXPECT_EQ(BaseGameScreenInspect::text(*match, BaseGameScreenInspect::runsTextField(*match)), "0/0");
     ASSERT_TRUE(play(O::Four));
     ASSERT_TRUE(play(O::Bowled));
-    EXPECT_EQ(match->text(match->runsTextField()), "4/1");
-    EXPECT_EQ(match->text(match->oversTextField()), "0.2(2)");
-    EXPECT_EQ(match->text(match->needTextField(0)), "16");
-    EXPECT_EQ(match->text(match->needTextField(1)), "10");
-    EXPECT_EQ(match->text(match->needTextField(2)), "2");
-    EXPECT_EQ(match->text(match->batsmanTextField()), "C.Batsman: 0*");
+    EXPECT_EQ(BaseGameScreenInspect::text(*match, BaseGameScreenInspect::runsTextField(*match)), "4/1");
+    EXPECT_EQ(BaseGameScreenInspect::text(*match, BaseGameScreenInspect::oversTextField(*match)), "0.2(2)");
+    EXPECT_EQ(BaseGameScreenInspect::text(*match, BaseGameScreenInspect::needTextField(*match, 0)), "16");
+    EXPECT_EQ(BaseGameScreenInspect::text(*match, BaseGameScreenInspect::needTextField(*match, 1)), "10");
+    EXPECT_EQ(BaseGameScreenInspect::text(*match, BaseGameScreenInspect::needTextField(*match, 2)), "2");
+    EXPECT_EQ(BaseGameScreenInspect::text(*match, BaseGameScreenInspect::batsmanTextField(*match)), "C.Batsman: 0*");
     for (int i = 0; i < 8; ++i) ASSERT_TRUE(play(O::Dot));
-    EXPECT_EQ(match->text(match->oversTextField()), "1.4(2)");
+    EXPECT_EQ(BaseGameScreenInspect::text(*match, BaseGameScreenInspect::oversTextField(*match)), "1.4(2)");
 }
 
 TEST_F(MatchFlow, AFiftyPausesTheInningsTwoSecondsWithItsCelebration) {
@@ -154,13 +155,13 @@ TEST_F(MatchFlow, AFiftyPausesTheInningsTwoSecondsWithItsCelebration) {
     pitch::Scorecard& card = match->core().scorecard();
     card._cBatsmanScore = card._pBatsmanScore = 48;
     force(O::Four);
-    ASSERT_TRUE(until([&] { return !match->pitchCore().deliveryInPlay(); }));
+    ASSERT_TRUE(until([&] { return !BaseGameScreenInspect::pitchCore(*match).deliveryInPlay(); }));
     EXPECT_EQ(card._total50s, 1);
-    EXPECT_TRUE(match->milestoneClip()->visible());
-    EXPECT_EQ(match->text(match->milestoneText()), "50");
+    EXPECT_TRUE(BaseGameScreenInspect::milestoneClip(*match)->visible());
+    EXPECT_EQ(BaseGameScreenInspect::text(*match, BaseGameScreenInspect::milestoneText(*match)), "50");
     seconds(3.9);  // 2 s of celebration, then the 2-s gap
     EXPECT_EQ(card._ballsCnt, 1);
-    EXPECT_FALSE(match->milestoneClip()->visible());
+    EXPECT_FALSE(BaseGameScreenInspect::milestoneClip(*match)->visible());
     seconds(0.2);
     EXPECT_EQ(card._ballsCnt, 2);
 }
@@ -171,27 +172,27 @@ TEST_F(MatchFlow, TheSuperBallIsMagentaAndPlaysOnTheWinAndLossZones) {
     match->setVisible(true);
     ASSERT_TRUE(play(O::One));
     ASSERT_TRUE(untilState(BaseGameScreen::MatchState::SuperBall, 2));
-    EXPECT_EQ(match->pitchCore().ball().tint(), pitch::BallFlight::kMagenta);
-    EXPECT_FALSE(match->tapArea()->touchable());
-    EXPECT_TRUE(match->tiePicture()->visible());
+    EXPECT_EQ(BaseGameScreenInspect::pitchCore(*match).ball().tint(), pitch::BallFlight::kMagenta);
+    EXPECT_FALSE(BaseGameScreenInspect::tapArea(*match)->touchable());
+    EXPECT_TRUE(BaseGameScreenInspect::tiePicture(*match)->visible());
     ASSERT_TRUE(untilState(BaseGameScreen::MatchState::Countdown, 2));
-    EXPECT_TRUE(match->superBallPicture()->visible());
-    for (int z : {pitch::zone::win, pitch::zone::loss}) EXPECT_TRUE(match->sign(z)->visible());
+    EXPECT_TRUE(BaseGameScreenInspect::superBallPicture(*match)->visible());
+    for (int z : {pitch::zone::win, pitch::zone::loss}) EXPECT_TRUE(BaseGameScreenInspect::sign(*match, z)->visible());
     for (int z = 0; z < pitch::zone::win; ++z) {
-        EXPECT_FALSE(match->sign(z)->visible());
-        EXPECT_FALSE(match->pitchCore().zoneInPlay(z));
+        EXPECT_FALSE(BaseGameScreenInspect::sign(*match, z)->visible());
+        EXPECT_FALSE(BaseGameScreenInspect::pitchCore(*match).zoneInPlay(z));
     }
     ASSERT_TRUE(untilBall(5));
-    EXPECT_FALSE(match->superBallPicture()->visible());
-    EXPECT_EQ(match->scorecard()._ballsCnt, 2);
+    EXPECT_FALSE(BaseGameScreenInspect::superBallPicture(*match)->visible());
+    EXPECT_EQ(BaseGameScreenInspect::scorecard(*match)._ballsCnt, 2);
 
     // The next match starts white, with the normal zones.
     match->setVisible(false);
     match->setVisible(true);
-    EXPECT_EQ(match->pitchCore().ball().tint(), pitch::BallFlight::kWhite);
-    EXPECT_FALSE(match->tiePicture()->visible());
-    EXPECT_TRUE(match->sign(pitch::zone::six)->visible());
-    EXPECT_FALSE(match->superBallStarted());
+    EXPECT_EQ(BaseGameScreenInspect::pitchCore(*match).ball().tint(), pitch::BallFlight::kWhite);
+    EXPECT_FALSE(BaseGameScreenInspect::tiePicture(*match)->visible());
+    EXPECT_TRUE(BaseGameScreenInspect::sign(*match, pitch::zone::six)->visible());
+    EXPECT_FALSE(BaseGameScreenInspect::superBallStarted(*match));
 }
 
 TEST_F(MatchFlow, ResultNavigationPassesThroughToTheContainer) {
@@ -218,8 +219,8 @@ TEST_F(MatchFlow, AWonTournamentPlaysTheCupThenTheResult) {
     match->setVisible(true);
     ASSERT_TRUE(play(O::Four));
     ASSERT_TRUE(untilState(BaseGameScreen::MatchState::Ending, 2));
-    ASSERT_TRUE(until([&] { return match->cupAnimation()->visible(); }, 2));
-    EXPECT_EQ(match->cupAnimation()->cupImage()->texture().name(), "kro19_5over");
+    ASSERT_TRUE(until([&] { return BaseGameScreenInspect::cupAnimation(*match)->visible(); }, 2));
+    EXPECT_EQ(BaseGameScreenInspect::cupAnimation(*match)->cupImage()->texture().name(), "kro19_5over");
     seconds(CupAnimation::kDuration + 0.9);
     EXPECT_EQ(match->state(), BaseGameScreen::MatchState::Ending);
     seconds(0.2);

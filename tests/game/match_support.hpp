@@ -26,7 +26,8 @@ namespace pv::game::test {
 // The container: keeps what its match screen sends up.
 class MatchHost : public CustomSprite, public ScreenHost {
 public:
-    void communicatorEvent(const std::string& eventStr) override { events.push_back(eventStr); }
+    using ScreenHost::communicatorEvent;
+    void communicatorEvent(Navigation to) override { events.push_back(navigationName(to)); }
     void storeToSO(const std::string& key, const nlohmann::json& value) override {
         stored.emplace_back(key, value);
         if (auto* root = forwardStores ? hostOf(*this) : nullptr) root->storeToSO(key, value);

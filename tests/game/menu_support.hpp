@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "NavigationFaults.hpp"
 #include "ServerProcess.hpp"
 #include "game/EngineRoot.hpp"
 #include "game/MenuPanel.hpp"
@@ -207,6 +208,7 @@ protected:
     }
     // Shows the menu again, as the root does on "menu_page".
     void reshowMenu() {
+        ExpectNavigationFaults hideAll({"nowhere"});
         root()->communicatorEvent("nowhere");
         root()->communicatorEvent("menu_page");
     }

@@ -14,6 +14,7 @@
 #include "OverlayHost.hpp"
 #include "match_support.hpp"
 #include "game/MenuScreen.hpp"
+#include "game/basescreen/BaseGameScreenInspect.hpp"
 #include "game/basescreen/BaseEndScreen.hpp"
 #include "game/basescreen/ScoreReports.hpp"
 #include "game/StarHud.hpp"
@@ -161,10 +162,10 @@ TEST_F(MPScreen, APanelOfNineBallsShowsTheTableAndNineTilesAndCountsTheOversDown
     ASSERT_NO_FATAL_FAILURE(startMatch());
     for (const GameScreen::Board* b : {&screen->myBoard(), &screen->oppBoard()})
         for (int i = 1; i <= GameScreen::kTiles; ++i) EXPECT_EQ(b->tiles[size_t(i - 1)]->visible(), i <= 9) << i;
-    EXPECT_EQ(screen->text(screen->needTextField(1)), "1.3");
+    EXPECT_EQ(BaseGameScreenInspect::text(*screen, BaseGameScreenInspect::needTextField(*screen, 1)), "1.3");
     ASSERT_TRUE(playBall(Outcome::Four));
-    EXPECT_EQ(screen->text(screen->needTextField(1)), "1.2");
-    EXPECT_EQ(screen->text(screen->needTextField(0)), "4/0");
+    EXPECT_EQ(BaseGameScreenInspect::text(*screen, BaseGameScreenInspect::needTextField(*screen, 1)), "1.2");
+    EXPECT_EQ(BaseGameScreenInspect::text(*screen, BaseGameScreenInspect::needTextField(*screen, 0)), "4/0");
     EXPECT_EQ(screen->myBoard().score->text(), "4/0(0.1)");
 }
 
@@ -226,7 +227,7 @@ TEST_F(MPScreen, EachMessageCountsOnlyInItsPhaseAndBadBallsChangeNothing) {
     }
     ASSERT_TRUE(until([&] { return screen->phase() == Phase::Waiting; }, 5));
     EXPECT_EQ(panel("hint"), "Waiting for result...");
-    EXPECT_TRUE(screen->darkLayer()->visible());
+    EXPECT_TRUE(BaseGameScreenInspect::darkLayer(*screen)->visible());
 
     const json end = msg("GameEndAction", {{"playersScore", {{kMe, {{"1", 6}, {"2", -1}, {"3", 2}}}, {kOpp, {{"1", 4}, {"2", 2}, {"3", 0}}}}},
                                            {"playersTotalScore", {{kMe, 8}, {kOpp, 6}}},
@@ -239,7 +240,7 @@ TEST_F(MPScreen, EachMessageCountsOnlyInItsPhaseAndBadBallsChangeNothing) {
     EXPECT_EQ(screen->phase(), Phase::Result);
     EXPECT_EQ(UserData::key.AVAILABLE_STARS, 108u);
     EXPECT_EQ(screen->resultMessage(), "You win by 2 runs");
-    EXPECT_TRUE(screen->endScreen()->visible());
+    EXPECT_TRUE(BaseGameScreenInspect::endScreen(*screen)->visible());
     EXPECT_EQ(tile(screen->oppBoard(), 3), "0");
     EXPECT_EQ(screen->oppBoard().score->text(), "6/0(0.3)");
     EXPECT_LE(screen->myBoard().root->scaleX(), 0.8);  // smaller where the result card's column is short
@@ -275,7 +276,7 @@ TEST_P(MPVerdict, TheServersWinnerGivesTheMessageAndTheStars) {
     EXPECT_EQ(screen->resultMessage(), c.message);
     EXPECT_EQ(screen->starsEarned(), c.earned);
     EXPECT_EQ(UserData::key.AVAILABLE_STARS, 40u + c.earned);
-    EXPECT_TRUE(screen->endScreen()->visible());
+    EXPECT_TRUE(BaseGameScreenInspect::endScreen(*screen)->visible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -374,7 +375,7 @@ TEST_F(MPScreen, NoVerdictInTimeOrALostConnectionLeadsThroughTheDialogToTheMenu)
     ASSERT_TRUE(until([&] { return dialogs->isOpen(); }, 2));
     EXPECT_EQ(dialogs->currentTitle(), "Internet Error");
     EXPECT_EQ(dialogs->currentText(), "Connection Establation Error! Try Again.");
-    EXPECT_TRUE(screen->paused());
+    EXPECT_TRUE(BaseGameScreenInspect::paused(*screen));
     // A late verdict no longer counts.
     server(msg("GameEndAction", {{"winner", {kMe}}, {"winnerChip", 18}}));
     EXPECT_EQ(UserData::key.AVAILABLE_STARS, 90u);
@@ -390,7 +391,7 @@ TEST_F(MPScreen, NoVerdictInTimeOrALostConnectionLeadsThroughTheDialogToTheMenu)
     EXPECT_EQ(UserData::key.AVAILABLE_STARS, 80u);  // a new match, a new fee
     server(msg("socket_closed"));
     ASSERT_TRUE(dialogs->isOpen());
-    EXPECT_TRUE(screen->paused());
+    EXPECT_TRUE(BaseGameScreenInspect::paused(*screen));
     dialogs->press(0);
     ASSERT_TRUE(until([&] { return menuShown(); }, 1));
 }
@@ -432,7 +433,7 @@ TEST_F(MPScreen, AResumedMatchGoesOnWithTheNextBallOfTheSameArraysAndNoFee) {
     EXPECT_EQ(screen->oppBoard().score->text(), "11/0(0.4)");
     EXPECT_EQ(tile(screen->myBoard(), 1), "-1");
     EXPECT_EQ(tile(screen->oppBoard(), 4), "1");
-    EXPECT_EQ(screen->text(screen->needTextField(1)), "0.3");
+    EXPECT_EQ(BaseGameScreenInspect::text(*screen, BaseGameScreenInspect::needTextField(*screen, 1)), "0.3");
     // The fielder stands where the fourth height puts him.
     const auto& f = screen->core().fielder();
     const Vec2 want = f.pointFor(screen->core().config().fielderScale, -(77.0 / 100 * 250 + 150));
@@ -480,13 +481,13 @@ TEST_P(MPBoardsPlacement, CoverNeitherTheFielderNorTheSignsNorAnyButton) {
     ASSERT_TRUE(until([&] { return p.deliveryInPlay() && p.ball().visible(); }));
     std::vector<std::pair<std::string, Rect>> pitchParts;
     // The fielder's column, from the top of the stage down: he may stand at any height.
-    const Rect f = global(*screen->fielderNode());
+    const Rect f = global(*BaseGameScreenInspect::fielderNode(*screen));
     pitchParts.push_back({"the fielder's column", {f.x, -1000, f.width, 3000}});
-    for (int zone = 0; zone < 5; ++zone) pitchParts.push_back({"run sign " + std::to_string(zone), global(*screen->sign(zone))});
-    pitchParts.push_back({"the need board's runs", global(*screen->needTextField(0))});
-    pitchParts.push_back({"the need board's overs", global(*screen->needTextField(1))});
-    pitchParts.push_back({"the countdown", global(*screen->countdownClip())});
-    for (Node* toggle : {static_cast<Node*>(screen->pauseButton()), static_cast<Node*>(screen->muteButton())})
+    for (int zone = 0; zone < 5; ++zone) pitchParts.push_back({"run sign " + std::to_string(zone), global(*BaseGameScreenInspect::sign(*screen, zone))});
+    pitchParts.push_back({"the need board's runs", global(*BaseGameScreenInspect::needTextField(*screen, 0))});
+    pitchParts.push_back({"the need board's overs", global(*BaseGameScreenInspect::needTextField(*screen, 1))});
+    pitchParts.push_back({"the countdown", global(*BaseGameScreenInspect::countdownClip(*screen))});
+    for (Node* toggle : {static_cast<Node*>(BaseGameScreenInspect::pauseButton(*screen)), static_cast<Node*>(BaseGameScreenInspect::muteButton(*screen))})
         if (toggle && toggle->visible()) pitchParts.push_back({toggle->name, global(*toggle)});
     EXPECT_TRUE(screen->myBoard().root->visible());
     expectClear(pitchParts);
@@ -501,7 +502,7 @@ TEST_P(MPBoardsPlacement, CoverNeitherTheFielderNorTheSignsNorAnyButton) {
                                  {"winnerChip", 18}}));
     ASSERT_EQ(screen->phase(), Phase::Result);
     frames(90);
-    BaseEndScreen* end = screen->endScreen();
+    BaseEndScreen* end = BaseGameScreenInspect::endScreen(*screen);
     std::vector<std::pair<std::string, Rect>> resultParts;
     for (const char* name : {"shareBtn", "menuBtn", "nextBtn", "facebookBtn", "twitterBtn", "rateAppBtn", "fbLikeBtn"})
         if (CustomButton* b = end->button(name); b && b->visible()) resultParts.push_back({name, global(*b)});

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.hpp"
+#include "NavigationFaults.hpp"
 #include "layout_support.hpp"
 #include "game/MenuScreen.hpp"
 #include "game/basescreen/BaseMainScreen.hpp"
+#include "game/services/ProfilePictures.hpp"
 #include "game/util/TopAlert.hpp"
 #include "platform/store/KeyValueStore.hpp"
 
@@ -45,7 +47,10 @@ TEST_F(Overlays, StarCounterStoresTheRecordOncePerChangeItSees) {
     EXPECT_EQ(storedUserData()->find("\"TOTAL_RUNS\":99"), std::string::npos);
 
     // While hidden it misses the event; the next showing redraws without storing.
-    root()->communicatorEvent("nowhere");
+    {
+        ExpectNavigationFaults hideAll({"nowhere"});
+        root()->communicatorEvent("nowhere");
+    }
     UserData::key.AVAILABLE_STARS = 55;
     app->stage().broadcast("UPDATE_STARS");
     root()->communicatorEvent("menu_page");

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/basescreen/BaseChaseScreen.hpp"
+#include "game/basescreen/BaseGameScreenInspect.hpp"
 #include "game/basescreen/BaseEndScreen.hpp"
 #include "game/basescreen/BaseLevelScreen.hpp"
 #include "game/basescreen/BaseMainScreen.hpp"
@@ -68,24 +69,24 @@ protected:
     std::string playMatch(BaseMainScreen* box, bool sixes) {
         tap(fixtures(box)->playButton());
         TournamentGameScreen* m = match(box);
-        if (!m->visible() || !m->chaseScreen()->visible()) return "no match";
-        tap(m->chaseScreen());
+        if (!m->visible() || !BaseGameScreenInspect::chaseScreen(*m)->visible()) return "no match";
+        tap(BaseGameScreenInspect::chaseScreen(*m));
         int swungAt = -1;
         const bool done = framesUntil([&] {
             if (m->state() == BaseGameScreen::MatchState::Result) return true;
-            const pitch::Pitch& p = m->pitchCore();
+            const pitch::Pitch& p = BaseGameScreenInspect::pitchCore(*m);
             const int ball = p.scorecard()._ballsCnt * 10 + p.scorecard()._wicketCnt;
             if (!p.deliveryInPlay() || !p.ball().visible() || p.ball().hit || p.ball().x() > 330 || ball == swungAt)
                 return false;
             swungAt = ball;
             if (sixes) placeSix(const_cast<pitch::Pitch&>(p));  // the test's hand on the ball
-            else tap(m->tapArea());
+            else tap(BaseGameScreenInspect::tapArea(*m));
             return false;
         }, 120);
         if (!done) return "stuck";
         const std::string state = m->tournamentState();
         framesUntil([] { return false; }, 1.5);
-        tap(m->endScreen()->button("nextBtn"));
+        tap(BaseGameScreenInspect::endScreen(*m)->button("nextBtn"));
         return state;
     }
     // The ball leaves the bat towards the six zone on the next tick.
@@ -152,8 +153,8 @@ TEST_F(SeasonFromMenu, AGameClosedInTheMiddleOfALeagueMatchComesBackToTheSameMat
     const int target = m->targetScore();
     const int opponent = kro19screen::KRO19Data::key.currentOppId;
     const std::string logo = m->team2Logo();
-    tap(m->chaseScreen());
-    ASSERT_TRUE(framesUntil([&] { return m->pitchCore().deliveryInPlay(); }, 10));
+    tap(BaseGameScreenInspect::chaseScreen(*m));
+    ASSERT_TRUE(framesUntil([&] { return BaseGameScreenInspect::pitchCore(*m).deliveryInPlay(); }, 10));
 
     // The process ends; the next start reads the store.
     game.reset();

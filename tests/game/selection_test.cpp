@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/basescreen/BaseChaseScreen.hpp"
+#include "game/basescreen/BaseGameScreenInspect.hpp"
 #include "game/basescreen/BaseEndScreen.hpp"
 #include "game/basescreen/BaseMainScreen.hpp"
 #include "game/basescreen/BaseSelectScreen.hpp"
@@ -74,7 +75,7 @@ TEST_F(Selection, TestMatchPlayStartsTheInningsAtOnceAndBackThenPlayResumesIt) {
     ASSERT_TRUE(g->visible());
     EXPECT_FALSE(p->visible());
     EXPECT_EQ(g->state(), BaseGameScreen::MatchState::Countdown);  // no target card
-    EXPECT_FALSE(g->chaseScreen()->visible());
+    EXPECT_FALSE(BaseGameScreenInspect::chaseScreen(*g)->visible());
     EXPECT_TRUE(viewed("Test_GamePage"));
     EXPECT_TRUE(viewed("GameBegin_TestMatch"));
 
@@ -103,11 +104,11 @@ TEST_F(Selection, TestInningsInWhiteWithOneWicketAndTheResultsNextPlaysOnWithThe
     tap(p->playButton());
     testscreen::GameScreen* g = testInnings();
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->text(g->bestScoreText()), "42*");
-    EXPECT_EQ(g->text(g->needTextField(0)), "0");    // runs
-    EXPECT_EQ(g->text(g->needTextField(1)), "0.0");  // overs faced
-    EXPECT_FALSE(g->needTextField(2)->visible());    // no wickets to count down
-    const auto& batsman = g->pitchCore().batsman();
+    EXPECT_EQ(BaseGameScreenInspect::text(*g, g->bestScoreText()), "42*");
+    EXPECT_EQ(BaseGameScreenInspect::text(*g, BaseGameScreenInspect::needTextField(*g, 0)), "0");    // runs
+    EXPECT_EQ(BaseGameScreenInspect::text(*g, BaseGameScreenInspect::needTextField(*g, 1)), "0.0");  // overs faced
+    EXPECT_FALSE(BaseGameScreenInspect::needTextField(*g, 2)->visible());    // no wickets to count down
+    const auto& batsman = BaseGameScreenInspect::pitchCore(*g).batsman();
     for (auto tint : {batsman.bodyTint(), batsman.helmetTint(), batsman.collarTint()}) {
         ASSERT_TRUE(tint.has_value());
         EXPECT_EQ(*tint, 0xFFFFFFu);
@@ -116,14 +117,14 @@ TEST_F(Selection, TestInningsInWhiteWithOneWicketAndTheResultsNextPlaysOnWithThe
     // The batsman never swings: the first ball bowls him and the innings ends.
     for (int i = 0; i < 60 * 20 && g->state() != BaseGameScreen::MatchState::Result; ++i) frames(1);
     ASSERT_EQ(g->state(), BaseGameScreen::MatchState::Result);
-    EXPECT_EQ(g->scorecard()._ballsCnt, 1);
-    EXPECT_EQ(g->text(g->needTextField(1)), "0.1");
+    EXPECT_EQ(BaseGameScreenInspect::scorecard(*g)._ballsCnt, 1);
+    EXPECT_EQ(BaseGameScreenInspect::text(*g, BaseGameScreenInspect::needTextField(*g, 1)), "0.1");
     EXPECT_EQ(storedJson("testMatchData"), nlohmann::json::parse(R"({"currentTeamId":3,"totalScores":0})"));
     frames(30);
-    tap(g->endScreen()->button("nextBtn"));
+    tap(BaseGameScreenInspect::endScreen(*g)->button("nextBtn"));
     EXPECT_TRUE(g->visible());
     EXPECT_EQ(g->state(), BaseGameScreen::MatchState::Countdown);
-    EXPECT_EQ(g->scorecard()._ballsCnt, 0);
+    EXPECT_EQ(BaseGameScreenInspect::scorecard(*g)._ballsCnt, 0);
     EXPECT_FALSE(root()->testMatch()->selectScreen()->visible());
 }
 

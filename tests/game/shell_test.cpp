@@ -1,6 +1,7 @@
 // Start-up, navigation, keys and the lifecycle of the shell, on a headless run.
 #include <gtest/gtest.h>
 
+#include "NavigationFaults.hpp"
 #include "game/PreLoader.hpp"
 
 #include <filesystem>
@@ -69,7 +70,10 @@ TEST_F(Shell, NavigationStringsShowOneScreen) {
         root()->communicatorEvent(c.event);
         EXPECT_EQ(shown(), (std::vector<std::string>{c.screen})) << c.event;
     }
-    root()->communicatorEvent("nowhere");
+    {
+        ExpectNavigationFaults unknown({"nowhere"});
+        root()->communicatorEvent("nowhere");
+    }
     EXPECT_TRUE(shown().empty());
     EXPECT_FALSE(root()->starHud()->visible());
 

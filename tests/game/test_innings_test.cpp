@@ -3,6 +3,7 @@
 // innings), an innings with no ball limit, and what its end stores.
 #include <gtest/gtest.h>
 
+#include "game/basescreen/BaseGameScreenInspect.hpp"
 #include "game/data/UserData.hpp"
 #include "game/testscreen/GameScreen.hpp"
 #include "game/testscreen/data/TestMatchData.hpp"
@@ -62,8 +63,8 @@ TEST_F(TestInnings, TheBoardShowsThePlayersLogoAloneAndOversRunsAndBestAlongTheB
     UserData::key.HIGH_SCORE = 57;
     TestInningsScreen* g = show(9);
     for (Node* n : g->chaseOnlyParts()) EXPECT_FALSE(n && n->visible()) << (n ? n->name : "missing");
-    EXPECT_EQ(g->text(g->stageText()), "Test Match");
-    EXPECT_FALSE(g->needTextField(2)->visible());
+    EXPECT_EQ(BaseGameScreenInspect::text(*g, g->stageText()), "Test Match");
+    EXPECT_FALSE(BaseGameScreenInspect::needTextField(*g, 2)->visible());
     EXPECT_TRUE(g->tournamentName().empty());
 
     const Rect stage{0, 0, app->stage().stageWidth(), app->stage().stageHeight()};
@@ -76,7 +77,7 @@ TEST_F(TestInnings, TheBoardShowsThePlayersLogoAloneAndOversRunsAndBestAlongTheB
     EXPECT_GE(logo.y, 0);
 
     // Runs, overs and best in one row at the bottom, apart and on the screen.
-    const Rect runs = onStage(g->needTextField(0)), overs = onStage(g->needTextField(1)),
+    const Rect runs = onStage(BaseGameScreenInspect::needTextField(*g, 0)), overs = onStage(BaseGameScreenInspect::needTextField(*g, 1)),
                best = onStage(g->bestScoreText());
     for (const Rect& r : {runs, overs, best}) {
         EXPECT_GT(r.y, stage.height * 0.75);
@@ -87,8 +88,8 @@ TEST_F(TestInnings, TheBoardShowsThePlayersLogoAloneAndOversRunsAndBestAlongTheB
     }
     EXPECT_LE(runs.x + runs.width, overs.x);
     EXPECT_LE(overs.x + overs.width, best.x);
-    EXPECT_EQ(g->text(g->bestScoreText()), "57");
-    EXPECT_EQ(g->text(g->needTextField(1)), "0.0");
+    EXPECT_EQ(BaseGameScreenInspect::text(*g, g->bestScoreText()), "57");
+    EXPECT_EQ(BaseGameScreenInspect::text(*g, BaseGameScreenInspect::needTextField(*g, 1)), "0.0");
 }
 
 TEST_F(TestInnings, BallsGoOnUntilTheWicketAndTheBestStaysTheOneFromBefore) {
@@ -96,20 +97,20 @@ TEST_F(TestInnings, BallsGoOnUntilTheWicketAndTheBestStaysTheOneFromBefore) {
     TestInningsScreen* g = show(3);
     // Thirteen sixes, far past the best score and past any chase's two overs.
     for (int ball = 0; ball < 13; ++ball) ASSERT_TRUE(play(Outcome::Six)) << ball;
-    EXPECT_EQ(g->scorecard()._ballsCnt, 13);
-    EXPECT_EQ(g->text(g->needTextField(1)), "2.1");
-    EXPECT_EQ(g->text(g->needTextField(0)), "78");
-    EXPECT_EQ(g->text(g->bestScoreText()), "20*");
+    EXPECT_EQ(BaseGameScreenInspect::scorecard(*g)._ballsCnt, 13);
+    EXPECT_EQ(BaseGameScreenInspect::text(*g, BaseGameScreenInspect::needTextField(*g, 1)), "2.1");
+    EXPECT_EQ(BaseGameScreenInspect::text(*g, BaseGameScreenInspect::needTextField(*g, 0)), "78");
+    EXPECT_EQ(BaseGameScreenInspect::text(*g, g->bestScoreText()), "20*");
     EXPECT_NE(g->state(), BaseGameScreen::MatchState::Result);
 
     ASSERT_TRUE(play(Outcome::Bowled));
     ASSERT_TRUE(untilState(BaseGameScreen::MatchState::Result, 10));
-    EXPECT_EQ(g->finalUpdates(), 1);
+    EXPECT_EQ(BaseGameScreenInspect::finalUpdates(*g), 1);
     EXPECT_TRUE(g->resultState().empty());
     EXPECT_TRUE(g->tournamentMsg().empty());
-    EXPECT_FALSE(g->cupAnimation() && g->cupAnimation()->visible());
+    EXPECT_FALSE(BaseGameScreenInspect::cupAnimation(*g) && BaseGameScreenInspect::cupAnimation(*g)->visible());
     EXPECT_EQ(lastStored("testMatchData"), json::parse(R"({"currentTeamId":3,"totalScores":78})"));
-    EXPECT_EQ(g->text(g->bestScoreText()), "20*");
+    EXPECT_EQ(BaseGameScreenInspect::text(*g, g->bestScoreText()), "20*");
 }
 
 // The next innings on the same screen (Next plays on): the board the innings
@@ -123,7 +124,7 @@ TEST_F(TestInnings, TheNextInningsKeepsTheBoardOfATestInnings) {
     g->setVisible(true);
     for (Node* n : g->chaseOnlyParts()) EXPECT_FALSE(n && n->visible()) << (n ? n->name : "missing");
     EXPECT_TRUE(g->teamLogo()->visible());
-    EXPECT_TRUE(g->needTextField(0)->visible());
+    EXPECT_TRUE(BaseGameScreenInspect::needTextField(*g, 0)->visible());
 }
 
 }  // namespace

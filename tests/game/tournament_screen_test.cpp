@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "game/basescreen/BaseGameScreenInspect.hpp"
 #include "game/basescreen/TournamentGameScreen.hpp"
 #include "game/data/UserData.hpp"
 #include "game/kro18screen/GameScreen.hpp"
@@ -76,8 +77,8 @@ protected:
     // Returns the result state, or what went wrong.
     std::string playMatch(bool win) {
         screen->setVisible(true);
-        if (!screen->chaseScreen()->visible()) return "no target card";
-        tap(*app, *screen->chaseScreen());
+        if (!BaseGameScreenInspect::chaseScreen(*screen)->visible()) return "no target card";
+        tap(*app, *BaseGameScreenInspect::chaseScreen(*screen));
         while (screen->state() != BaseGameScreen::MatchState::Result) {
             if (!untilBall(40)) {
                 if (screen->state() == BaseGameScreen::MatchState::Result) break;
@@ -89,7 +90,7 @@ protected:
         }
         const std::string state = screen->tournamentState();
         seconds(1.5);
-        tap(*app, *screen->endScreen()->button("nextBtn"));
+        tap(*app, *BaseGameScreenInspect::endScreen(*screen)->button("nextBtn"));
         if (host->events.empty() || host->events.back() != "level_page") return "no Next";
         screen->setVisible(false);
         return state;
@@ -138,7 +139,7 @@ TEST_F(TournamentScreen, AMatchShowsTheRunOfTheModeRecord) {
     EXPECT_LE(screen->targetScore(), 28);
     EXPECT_TRUE(eventLogged("view KRO19_ChaseScreen_2-E-1-0"));
 
-    const BaseChaseScreen& card = *screen->chaseScreen();
+    const BaseChaseScreen& card = *BaseGameScreenInspect::chaseScreen(*screen);
     EXPECT_TRUE(card.visible());
     EXPECT_EQ(card.team1Text(), r.teamNames[0]);
     EXPECT_EQ(card.team2Text(), r.teamNames[1]);
@@ -164,7 +165,7 @@ TEST_F(TournamentScreen, AMatchLeftHalfWayIsPlayedAgainAfterBackAndAfterARestart
     const int target = screen->targetScore();
     EXPECT_GE(target, 60);
     EXPECT_LE(target, 150);
-    tap(*app, *screen->chaseScreen());
+    tap(*app, *BaseGameScreenInspect::chaseScreen(*screen));
     ASSERT_TRUE(play(Outcome::Four));
 
     // Back to the menu in the middle; the ranking board rewrites the strengths.
@@ -176,7 +177,7 @@ TEST_F(TournamentScreen, AMatchLeftHalfWayIsPlayedAgainAfterBackAndAfterARestart
     EXPECT_EQ(screen->targetScore(), target);
     EXPECT_EQ(screen->team2Logo(), "national_teams/team_logo_7");
     EXPECT_EQ(screen->stageText(), "League M-1");
-    EXPECT_EQ(screen->chaseScreen()->targetText(), std::to_string(target));
+    EXPECT_EQ(BaseGameScreenInspect::chaseScreen(*screen)->targetText(), std::to_string(target));
 
     // The game closed in the middle: the stored record is all that is left.
     const std::string stored = lastStored("qv19Data").dump();
@@ -209,7 +210,7 @@ TEST_F(TournamentScreen, AGameClosedInTheMiddleOfAMatchOpensOnTheSameMatch) {
     addScreen<kro19screen::GameScreen>();
     screen->setVisible(true);
     const int target = screen->targetScore();
-    tap(*app, *screen->chaseScreen());
+    tap(*app, *BaseGameScreenInspect::chaseScreen(*screen));
     ASSERT_TRUE(play(Outcome::Two));
 
     // Nothing of the run survives in memory: the local store brings it back at start-up.
@@ -261,7 +262,7 @@ TEST_F(TournamentScreen, AnUnbeatenLeagueRunWinsTheTrophyAndEndsTheRun) {
     EXPECT_EQ(UserData::key.TOTAL_MATCH, 16);
     EXPECT_EQ(UserData::key.TOTAL_MATCHWON, 16);
     EXPECT_GE(UserData::key.TOTAL_BALL, 16 * 2);
-    EXPECT_EQ(screen->cupAnimation()->cupImage()->texture().name(), "kro19_2over");
+    EXPECT_EQ(BaseGameScreenInspect::cupAnimation(*screen)->cupImage()->texture().name(), "kro19_2over");
     // The run is over: the next visit opens the select page.
     const json stored = lastStored("kro19Data");
     EXPECT_EQ(stored["currentTeamId"], 0);

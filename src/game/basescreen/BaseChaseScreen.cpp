@@ -2,6 +2,7 @@
 
 #include "game/ScreenHost.hpp"
 #include "game/custom/Controls.hpp"
+#include "game/custom/Texts.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/services/GAtrack.hpp"
 #include "platform/display/AssetStore.hpp"
@@ -22,7 +23,6 @@ struct Slot { double x, y, w, h; };
 constexpr Slot kTeam1{24, 72, 178, 36}, kTeam2{278, 72, 178, 36}, kTarget{202, 134, 120, 50},
     kBalls{60, 220, 150, 32}, kWickets{270, 220, 150, 32};
 
-std::string textOf(const CustomTextField* t) { return t ? t->text() : std::string{}; }
 }  // namespace
 
 void BaseChaseScreen::build() {

@@ -8,12 +8,13 @@
 #include "game/ScreenHost.hpp"
 #include "game/basescreen/TopPlayer.hpp"
 #include "game/custom/MaskedImageLoader.hpp"
+#include "game/custom/Texts.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/remoting/RemoteConnectionService.hpp"
 #include "game/remoting/RemoteMethods.hpp"
 #include "game/services/GAtrack.hpp"
+#include "game/services/ProfilePictures.hpp"
 #include "game/util/CommonMethods.hpp"
-#include "game/util/TopAlert.hpp"
 #include "platform/display/AssetStore.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/Application.hpp"
@@ -67,8 +68,6 @@ std::optional<AlphaPixels> maskPixels(const std::string& texture) {
     return std::nullopt;
 }
 constexpr Slot kUserName{128, 18, 156, 39}, kUserScore{160, 66, 124, 39};
-
-std::string textOf(const CustomTextField* t) { return t ? t->text() : std::string{}; }
 
 std::string pictureBase() {
     auto* app = CommonMethods::fun.app();

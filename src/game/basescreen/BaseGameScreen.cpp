@@ -7,11 +7,13 @@
 
 #include "game/basescreen/BaseChaseScreen.hpp"
 #include "game/basescreen/BaseEndScreen.hpp"
+#include "game/basescreen/BaseGameScreenInspect.hpp"
 #include "game/basescreen/gameflow/PoolResultUpdate.hpp"
 #include "game/basescreen/gameflow/QFResultUpdate.hpp"
 #include "game/custom/Art.hpp"
 #include "game/custom/Controls.hpp"
 #include "game/custom/RadialQuad.hpp"
+#include "game/custom/Texts.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/data/UserData.hpp"
 #include "game/util/Ball.hpp"
@@ -58,23 +60,23 @@ constexpr double kBoardX = 10, kBoardY = 8;
 BaseGameScreen::BaseGameScreen() : BaseGameScreen(false) {}
 
 BaseGameScreen::BaseGameScreen(bool multiPlayer)
-    : pitch_(makePitch(multiPlayer)),
-      _targetScore(pitch_->scorecard()._targetScore),
-      _totalBalls(pitch_->scorecard()._totalBalls),
-      _ballsCnt(pitch_->scorecard()._ballsCnt),
-      _score(pitch_->scorecard()._score),
-      _totalWicket(pitch_->scorecard()._totalWicket),
-      _wicketCnt(pitch_->scorecard()._wicketCnt),
-      _total6s(pitch_->scorecard()._total6s),
-      _total4s(pitch_->scorecard()._total4s),
+    : _pitch(makePitch(multiPlayer)),
+      _targetScore(_pitch->scorecard()._targetScore),
+      _totalBalls(_pitch->scorecard()._totalBalls),
+      _ballsCnt(_pitch->scorecard()._ballsCnt),
+      _score(_pitch->scorecard()._score),
+      _totalWicket(_pitch->scorecard()._totalWicket),
+      _wicketCnt(_pitch->scorecard()._wicketCnt),
+      _total6s(_pitch->scorecard()._total6s),
+      _total4s(_pitch->scorecard()._total4s),
       isMultiPlayer(multiPlayer),
-      _total50s(pitch_->scorecard()._total50s),
-      _total100s(pitch_->scorecard()._total100s),
-      _cBatsmanBalls(pitch_->scorecard()._cBatsmanBalls),
-      _highScore(pitch_->scorecard()._highScore) {
+      _total50s(_pitch->scorecard()._total50s),
+      _total100s(_pitch->scorecard()._total100s),
+      _cBatsmanBalls(_pitch->scorecard()._cBatsmanBalls),
+      _highScore(_pitch->scorecard()._highScore) {
     name = "BaseGameScreen";
-    driver_.setTickMs(pitch_->config().tickMs);
-    driver_.setHandlers([this](const pitch::PitchEvent& e) { onPitchEvent(e); }, [this] { syncNodes(); });
+    _driver.setTickMs(_pitch->config().tickMs);
+    _driver.setHandlers([this](const pitch::PitchEvent& e) { onPitchEvent(e); }, [this] { syncNodes(); });
 }
 
 BaseGameScreen::~BaseGameScreen() {
@@ -85,20 +87,20 @@ BaseGameScreen::~BaseGameScreen() {
 // ---------------------------------------------------------------- the page
 
 void BaseGameScreen::build() {
-    app_ = CommonMethods::fun.app();
+    _app = CommonMethods::fun.app();
     // The tick is fixed for the life of the screen, from the runtime it runs on.
-    driver_.setTickMs(pitch::PitchConfig::matchTickMs(app_ ? app_->platform() : std::string{}));
+    _driver.setTickMs(pitch::PitchConfig::matchTickMs(_app ? _app->platform() : std::string{}));
     buildPitch();
     buildHud();
     buildControls();
     buildOverlays();
-    pageBuilt_ = true;
+    _pageBuilt = true;
     syncNodes();
     if (visible()) onShow();  // shown before it reached the stage
 }
 
 void BaseGameScreen::buildPitch() {
-    nodes_.addBackground(*this);
+    _nodes.addBackground(*this);
 
     _centuryAni = make<CustomFrameClip>(artFrames("gamescreen/century/century000"), 5);
     _centuryAni->name = "centuryAni";
@@ -109,9 +111,9 @@ void BaseGameScreen::buildPitch() {
                          50, 0xFF0000, "centuryTxt");
     _centuryTxt->setVisible(false);
 
-    nodes_.addBottomBars(*this);
-    nodes_.addActors(*this, *pitch_, PitchNodes::kMatchStumpsPicture);
-    nodes_.addZones(*this);
+    _nodes.addBottomBars(*this);
+    _nodes.addActors(*this, *_pitch, PitchNodes::kMatchStumpsPicture);
+    _nodes.addZones(*this);
 }
 
 void BaseGameScreen::buildHud() {
@@ -125,9 +127,9 @@ void BaseGameScreen::buildHud() {
         *needs[i] = textIn(*this, {_needBg->x() + kNeedSlotX[i], _needBg->y() + kNeedSlotY, kNeedSlotW, kNeedSlotH},
                            "0", StaticKeyEngine::Vera, 24, 0xFFFFFF, needNames[i]);
 
-    nodes_.addCountdown(*this);
-    nodes_.addOut(*this);
-    nodes_.addBall(*this, *pitch_);
+    _nodes.addCountdown(*this);
+    _nodes.addOut(*this);
+    _nodes.addBall(*this, *_pitch);
 
     _scoreBg = make<CustomImage>(artTexture("gamescreen/score_board"));
     _scoreBg->name = "scoreBg";
@@ -175,7 +177,7 @@ void BaseGameScreen::buildHud() {
 }
 
 void BaseGameScreen::buildControls() {
-    nodes_.addTapArea(*this);
+    _nodes.addTapArea(*this);
     auto toggle = [&](const char* up, const char* down, const char* nodeName, double dx) -> CustomToggleButton* {
         auto u = artTexture(up), d = artTexture(down);
         if (!u || !d) return nullptr;
@@ -189,7 +191,7 @@ void BaseGameScreen::buildControls() {
     // fielder placed high never stands behind them.
     _pauseBtn = toggle("gamescreen/pause_btn0001", "gamescreen/pause_btn0002", "pauseBtn", -206);
     _muteBtn = toggle("gamescreen/mute_btn0001", "gamescreen/mute_btn0002", "muteBtn", -266);
-    nodes_.addMeterAndDial(*this);
+    _nodes.addMeterAndDial(*this);
 }
 
 void BaseGameScreen::buildOverlays() {
@@ -256,16 +258,16 @@ void BaseGameScreen::darkLayerUnder(Node* top) {
 
 // Everything the core decides is copied, nothing is computed twice.
 void BaseGameScreen::syncNodes() {
-    if (!pageBuilt_) return;
-    nodes_.sync(*pitch_);
-    const std::string& batsman = pitch_->scorecard().batsmanText;
+    if (!_pageBuilt) return;
+    _nodes.sync(*_pitch);
+    const std::string& batsman = _pitch->scorecard().batsmanText;
     if (_cBatsmanTxt->text() != batsman) _cBatsmanTxt->setText(batsman);
 }
 
 // ---------------------------------------------------------------- score texts
 
 void BaseGameScreen::updateScore() {
-    if (!pageBuilt_) return;
+    if (!_pageBuilt) return;
     auto set = [](CustomTextField* t, const std::string& s) {
         if (t && t->text() != s) t->setText(s);
     };
@@ -279,11 +281,11 @@ void BaseGameScreen::updateScore() {
 
 // ---------------------------------------------------------------- small parts
 
-CustomButton* BaseGameScreen::reviewButton(const std::string& n) const {
-    return n == "tSkipBtn" ? _skipBtn : n == "tContinueBtn" ? _continueBtn : nullptr;
+CustomButton* BaseGameScreenInspect::reviewButton(const BaseGameScreen& s, const std::string& n) {
+    return n == "tSkipBtn" ? s._skipBtn : n == "tContinueBtn" ? s._continueBtn : nullptr;
 }
 
-std::string BaseGameScreen::text(const CustomTextField* t) const { return t ? t->text() : std::string{}; }
+std::string BaseGameScreenInspect::text(const BaseGameScreen&, const CustomTextField* t) { return textOf(t); }
 
 int BaseGameScreen::ranScore(int min, int max) { return pitch::ranScore(pitchRandom(), min, max); }
 
@@ -291,7 +293,7 @@ void BaseGameScreen::gameCalculation() {
     const double best = UserData::key.HIGH_SCORE;
     // A damaged record must not turn into a huge best score.
     const int high = std::isfinite(best) ? int(std::clamp(best, -1e6, 1e6)) : 0;
-    pitch_->scorecard().gameCalculation(high);
+    _pitch->scorecard().gameCalculation(high);
 }
 
 void BaseGameScreen::showChaseScreen(const std::string& t1N, const std::string& t2N) {
@@ -301,13 +303,14 @@ void BaseGameScreen::showChaseScreen(const std::string& t1N, const std::string& 
     _chaseScreen->setVisible(true);
 }
 
-void BaseGameScreen::communicatorEvent(const std::string& eventStr) {
-    if (eventStr == "CHASE_REMOVED") {
-        startGameCountDown();
-    } else if (eventStr == "CUP_ANIMATION_COMPLETED") {
-        if (state_ == MatchState::Ending) later(kEndScreenDelay, [this] { showEndScreen(); });
-    } else if (auto* host = hostOf(*this)) {
-        host->communicatorEvent(eventStr);
+void BaseGameScreen::communicatorEvent(Navigation to) {
+    switch (to) {
+        case Navigation::ChaseRemoved: startGameCountDown(); break;
+        case Navigation::CupAnimationCompleted:
+            if (_state == MatchState::Ending) later(kEndScreenDelay, [this] { showEndScreen(); });
+            break;
+        default:
+            if (auto* host = hostOf(*this)) host->communicatorEvent(to);
     }
 }
 
@@ -324,7 +327,7 @@ void BaseGameScreen::starHudVisible(bool v) {
 }
 
 InningsFacts BaseGameScreen::inningsFacts() const {
-    InningsFacts f = InningsFacts::from(pitch_->scorecard());
+    InningsFacts f = InningsFacts::from(_pitch->scorecard());
     f.isTestMatch = isTestMatch;
     f._tournamentState = _tournamentState;
     f._tournamentName = _tournamentName;

@@ -56,6 +56,9 @@ class PoolResultUpdate;
 class QFResultUpdate;
 
 class BaseGameScreen : public Screen, public ScreenHost {
+    // What tests and dumps read (BaseGameScreenInspect.hpp).
+    friend struct BaseGameScreenInspect;
+
 public:
     // Where the innings stands (the pause lies over any of these).
     enum class MatchState {
@@ -87,62 +90,24 @@ public:
     // ---- what the overlays ask (ScreenHost) ----
     // "CHASE_REMOVED" starts the countdown, "CUP_ANIMATION_COMPLETED" the result
     // screen 1 s later; any other string goes to the container.
-    void communicatorEvent(const std::string& eventStr) override;
+    using ScreenHost::communicatorEvent;
+    void communicatorEvent(Navigation to) override;
     void storeToSO(const std::string& dName, const nlohmann::json& dObj) override;
 
     // Ends the delivery once the ball has left the field.
     void removeBall();
 
-    // ---- what the screen shows (tests, dumps, the development match) ----
-    MatchState state() const { return state_; }
-    bool paused() const { return driver_.paused(); }
-    bool superBallStarted() const { return _isSuperBall; }
-    bool videoAvailable() const { return _videoAvailable; }
-    bool reviewPending() const { return reviewPending_; }
-    bool ticking() const { return driver_.ticking(); }
-    const pitch::Pitch& pitchCore() const { return *pitch_; }
-    const pitch::Scorecard& scorecard() const { return pitch_->scorecard(); }
-    int tickMs() const { return driver_.tickMs(); }
-    Ball* ballNode() const { return nodes_.ball; }
-    Batsman* batsmanNode() const { return nodes_.batsman; }
-    CustomFrameClip* fielderNode() const { return nodes_.fielder; }
-    CustomQuad* zoneNode(int index) const { return nodes_.zone(index); }
-    CustomQuad* stumpsNode() const { return nodes_.stumpsBox; }
-    CustomFrameClip* stumpsClip() const { return nodes_.stumpsClip; }
-    CustomQuad* tapArea() const { return nodes_.tapArea; }
-    TimingDial* dial() const { return nodes_.dial; }
-    RadialImage* powerFill() const { return nodes_.powerFill; }
-    Node* powerMeter() const { return nodes_.powerMeter; }
-    CustomSprite* powerGlow() const { return nodes_.powerGlow; }
-    CustomSprite* reviewPanel() const { return _reviewPanel; }
-    CustomButton* reviewButton(const std::string& name) const;
-    CustomQuad* darkLayer() const { return _darkBg; }
-    // The pause panel (its picture, "Tap to continue" and RESUME).
-    CustomSprite* pauseText() const { return _pausePanel; }
-    CustomButton* resumeButton() const { return _resumeBtn; }
-    CustomToggleButton* pauseButton() const { return _pauseBtn; }
-    CustomToggleButton* muteButton() const { return _muteBtn; }
-    CustomFrameClip* countdownClip() const { return nodes_.countdown; }
-    CustomImage* tiePicture() const { return _tieImg; }
-    CustomImage* superBallPicture() const { return _superBallImg; }
-    CustomImage* sign(int zone) const { return nodes_.sign(zone); }
-    CustomFrameClip* milestoneClip() const { return _centuryAni; }
-    CustomTextField* milestoneText() const { return _centuryTxt; }
-    BaseChaseScreen* chaseScreen() const { return _chaseScreen; }
-    BaseEndScreen* endScreen() const { return _endScreen; }
-    CupAnimation* cupAnimation() const { return _cupAnimation; }
-    CustomTextField* runsTextField() const { return _runsTxt; }
-    CustomTextField* oversTextField() const { return _oversTxt; }
-    CustomTextField* targetTextField() const { return _targetTxt; }
-    CustomTextField* batsmanTextField() const { return _cBatsmanTxt; }
-    // 0 runs needed, 1 balls left, 2 wickets left.
-    CustomTextField* needTextField(int i) const { return i == 0 ? _needRuns : i == 1 ? _needBalls : _needWicket; }
-    std::string text(const CustomTextField* t) const;
-    int finalUpdates() const { return finalUpdates_; }
+    // Where the innings stands.
+    MatchState state() const { return _state; }
 
 protected:
     // The two-player screen: the server's deliveries and fielder heights.
     explicit BaseGameScreen(bool multiPlayer);
+
+    // What the two-player screen redraws of the pitch and the result screen.
+    CustomFrameClip* fielderNode() const { return _nodes.fielder; }
+    CustomImage* sign(int zone) const { return _nodes.sign(zone); }
+    BaseEndScreen* endScreen() const { return _endScreen; }
 
     // The page, once, when the screen first reaches the stage (`onAddedToStage`).
     void build() override;
@@ -164,11 +129,11 @@ protected:
     // What the career update reads of this innings.
     InningsFacts inningsFacts() const;
     // The batting core (the two-player screen feeds it the server's plan).
-    pitch::Pitch& pitch() { return *pitch_; }
+    pitch::Pitch& pitch() { return *_pitch; }
 
 private:
     // Declared first: the counters below live in its scorecard.
-    std::unique_ptr<pitch::Pitch> pitch_;
+    std::unique_ptr<pitch::Pitch> _pitch;
 
 protected:
     // ---- the match screen's fields, in their declared order ----
@@ -271,11 +236,11 @@ private:
     // The score board and its texts; the result screen's star counter takes
     // its corner, and the result card shows the same numbers.
     void scoreBoardVisible(bool v);
-    std::vector<Node*> resultHidBoard_;  // what the result screen hid
+    std::vector<Node*> _resultHidBoard;  // what the result screen hid
 
     // ---- nodes ----
-    PitchNodes nodes_;  // the drawn pitch, shared with the training
-    PitchDriver driver_{*pitch_, nodes_};  // its tick, frames, events, pause and background
+    PitchNodes _nodes;  // the drawn pitch, shared with the training
+    PitchDriver _driver{*_pitch, _nodes};  // its tick, frames, events, pause and background
     CustomFrameClip* _centuryAni = nullptr;
     CustomTextField* _centuryTxt = nullptr;
     CustomImage* _superBallImg = nullptr;
@@ -291,18 +256,18 @@ private:
     CustomButton* _resumeBtn = nullptr;
 
     // ---- innings ----
-    MatchState state_ = MatchState::Hidden;
-    bool pageBuilt_ = false;
+    MatchState _state = MatchState::Hidden;
+    bool _pageBuilt = false;
     bool _isSuperBall = false;     // started in this match (at most one)
     bool _videoAvailable = false;  // announced for this match
-    bool reviewPending_ = false;   // CONTINUE pressed, the video's result not in
-    bool finalized_ = false;       // finalUpdate ran in this showing
-    int finalUpdates_ = 0;
-    int countdownStep_ = 0;
-    int highScoreBeforeBall_ = 0;  // what a reviewed last wicket gives back
-    Application* app_ = nullptr;
-    CallGroup countdownGroup_;     // the running countdown timer
-    TaskId runsCalloutEnd_ = 0;
+    bool _reviewPending = false;   // CONTINUE pressed, the video's result not in
+    bool _finalized = false;       // finalUpdate ran in this showing
+    int _finalUpdates = 0;
+    int _countdownStep = 0;
+    int _highScoreBeforeBall = 0;  // what a reviewed last wicket gives back
+    Application* _app = nullptr;
+    CallGroup _countdownGroup;     // the running countdown timer
+    TaskId _runsCalloutEnd = 0;
     std::vector<std::pair<EventDispatcher*, ListenerId>> showListeners_;
 };
 

@@ -29,41 +29,41 @@ void effect(const char* sound) { SoundManager::key.playTempSnd(sound, kEffectVol
 // ---------------------------------------------------------------- show and hide
 
 void BaseGameScreen::onShow() {
-    if (!pageBuilt_) return;  // the build shows it when it gets there
+    if (!_pageBuilt) return;  // the build shows it when it gets there
     auto& k = StaticKeyEngine::key;
-    state_ = MatchState::Waiting;
-    pitch_->setExpertLevel(_isExpertLevel);
-    pitch_->startMatch();
-    nodes_.countdown->setVisible(false);
+    _state = MatchState::Waiting;
+    _pitch->setExpertLevel(_isExpertLevel);
+    _pitch->startMatch();
+    _nodes.countdown->setVisible(false);
     k.isGameRunning = true;
     stopCelebration();
     _totalStarCollected = 0;
     _videoAvailable = false;
-    reviewPending_ = false;
-    finalized_ = false;
+    _reviewPending = false;
+    _finalized = false;
     _isSuperBall = false;
-    countdownStep_ = 0;
+    _countdownStep = 0;
     // The toggles take the match's state before their listeners: this is not a click.
     if (_muteBtn) _muteBtn->setSelected(k.IS_MUTE);
     if (_pauseBtn) _pauseBtn->setSelected(false);
     attachShowListeners();
-    driver_.start(*this, showing(), app_);
+    _driver.start(*this, showing(), _app);
     services::AdLeader::ad.requestRewardVideo();
 
-    nodes_.powerMeter->setVisible(_isExpertLevel);
-    nodes_.powerGlow->setVisible(_isExpertLevel);
+    _nodes.powerMeter->setVisible(_isExpertLevel);
+    _nodes.powerGlow->setVisible(_isExpertLevel);
     clearSuperBall();
-    for (CustomImage* s : nodes_.signs) {
+    for (CustomImage* s : _nodes.signs) {
         s->cancelTweens();
         s->setScale(1);
         s->setColor(PitchNodes::kWhite);
     }
-    nodes_.setBattingInput(false);
+    _nodes.setBattingInput(false);
 
     gameCalculation();
-    pitch_->batsman().setColor(_teamShirtColor);
+    _pitch->batsman().setColor(_teamShirtColor);
     _targetTxt->setText(std::to_string(_targetScore));
-    pitch_->scorecard().batsmanText = "C.Batsman: 0*";
+    _pitch->scorecard().batsmanText = "C.Batsman: 0*";
     updateScore();
     syncNodes();
     SoundManager::key.playBgSnd("bg", kEffectVolume, kMusicRepeats);
@@ -73,16 +73,16 @@ void BaseGameScreen::onHide() {
     // The showing's token is gone already: every delayed step, tween, timer and
     // reply handler bound to it is dropped.
     auto& k = StaticKeyEngine::key;
-    state_ = MatchState::Hidden;
+    _state = MatchState::Hidden;
     k.isGameRunning = false;
-    if (!pageBuilt_) return;
+    if (!_pageBuilt) return;
     stopCelebration();
     detachShowListeners();
-    const bool wasPaused = driver_.paused();
-    driver_.stop();
-    countdownGroup_.cancelAll();
-    pitch_->stop();
-    nodes_.stopAnimations();
+    const bool wasPaused = _driver.paused();
+    _driver.stop();
+    _countdownGroup.cancelAll();
+    _pitch->stop();
+    _nodes.stopAnimations();
     _scoreBoardAni->stop();
     _scoreBoardAni->setVisible(false);
     _cupAnimation->stop();
@@ -90,7 +90,7 @@ void BaseGameScreen::onHide() {
     // A pause silenced the sound; the menu must not stay silent (unless the
     // application is in the background, which silences it anyway).
     if (wasPaused && k.IS_STAGE_ACTIVE) SoundManager::key.muteState(false);
-    reviewPending_ = false;
+    _reviewPending = false;
     _pausePanel->setVisible(false);
     darkLayerUnder(_reviewPanel);
     _darkBg->setVisible(false);
@@ -106,54 +106,54 @@ void BaseGameScreen::clearSuperBall() {
     _tieImg->cancelTweens();
     _tieImg->setVisible(false);
     _superBallImg->setVisible(false);
-    for (int z = 0; z < int(nodes_.signs.size()); ++z) nodes_.signs[size_t(z)]->setVisible(z < pitch::zone::win);
+    for (int z = 0; z < int(_nodes.signs.size()); ++z) _nodes.signs[size_t(z)]->setVisible(z < pitch::zone::win);
     for (Node* n : {static_cast<Node*>(_needBg), static_cast<Node*>(_needRuns), static_cast<Node*>(_needBalls),
                     static_cast<Node*>(_needWicket)})
         n->setVisible(true);
-    pitch_->setSuperBallZones(false);
+    _pitch->setSuperBallZones(false);
 }
 
 // ---------------------------------------------------------------- countdown
 
 void BaseGameScreen::startGameCountDown() {
-    if (!visible() || !pageBuilt_) return;
+    if (!visible() || !_pageBuilt) return;
     restartCountdown(true, false);
 }
 
 void BaseGameScreen::restartCountdown(bool pop, bool superBall) {
-    driver_.setTick(true);
-    countdownGroup_.cancelAll();
-    countdownStep_ = 0;
-    if (app_)
-        app_->timers().delayedCall(kCountdownStep, [this] { onCountdownStep(); },
-                                   {showing(), countdownGroup_.token()}, this, kCountdownSteps);
+    _driver.setTick(true);
+    _countdownGroup.cancelAll();
+    _countdownStep = 0;
+    if (_app)
+        _app->timers().delayedCall(kCountdownStep, [this] { onCountdownStep(); },
+                                   {showing(), _countdownGroup.token()}, this, kCountdownSteps);
     popCountdown(0, pop);
-    pitch_->setServerPlan(_mpBallsArr, _mpCatcherArr);
-    pitch_->setCatcherPos(superBall, false);
-    state_ = MatchState::Countdown;
+    _pitch->setServerPlan(_mpBallsArr, _mpCatcherArr);
+    _pitch->setCatcherPos(superBall, false);
+    _state = MatchState::Countdown;
     syncNodes();
 }
 
 void BaseGameScreen::popCountdown(size_t frame, bool pop) {
-    nodes_.countdown->cancelTweens();
-    nodes_.countdown->setCurrentFrame(frame);
-    nodes_.countdown->setVisible(true);
-    nodes_.countdown->setScale(pop ? 0 : 1);
-    if (pop) nodes_.countdown->tween(0.5, ease::linear, {showing()}).scaleTo(1);
+    _nodes.countdown->cancelTweens();
+    _nodes.countdown->setCurrentFrame(frame);
+    _nodes.countdown->setVisible(true);
+    _nodes.countdown->setScale(pop ? 0 : 1);
+    if (pop) _nodes.countdown->tween(0.5, ease::linear, {showing()}).scaleTo(1);
 }
 
 void BaseGameScreen::onCountdownStep() {
-    ++countdownStep_;
-    if (countdownStep_ < kCountdownSteps) {
-        popCountdown(size_t(countdownStep_), true);
+    ++_countdownStep;
+    if (_countdownStep < kCountdownSteps) {
+        popCountdown(size_t(_countdownStep), true);
         return;
     }
-    nodes_.countdown->cancelTweens();
-    nodes_.countdown->setVisible(false);
+    _nodes.countdown->cancelTweens();
+    _nodes.countdown->setVisible(false);
     _superBallImg->setVisible(false);
-    nodes_.setBattingInput(true);
-    pitch_->startStance();
-    state_ = MatchState::Batting;
+    _nodes.setBattingInput(true);
+    _pitch->startStance();
+    _state = MatchState::Batting;
     addBallOne();
 }
 
@@ -161,13 +161,13 @@ void BaseGameScreen::onCountdownStep() {
 
 void BaseGameScreen::addBallOne() {
     // What a reviewed dismissal of this ball gives back.
-    highScoreBeforeBall_ = _highScore;
-    pitch_->setServerPlan(_mpBallsArr, _mpCatcherArr);
-    pitch_->addBallOne();
-    driver_.drain();
+    _highScoreBeforeBall = _highScore;
+    _pitch->setServerPlan(_mpBallsArr, _mpCatcherArr);
+    _pitch->addBallOne();
+    _driver.drain();
 }
 
-void BaseGameScreen::removeBall() { driver_.removeBall(); }
+void BaseGameScreen::removeBall() { _driver.removeBall(); }
 
 void BaseGameScreen::onPitchEvent(const pitch::PitchEvent& e) {
     using T = pitch::PitchEventType;
@@ -178,13 +178,13 @@ void BaseGameScreen::onPitchEvent(const pitch::PitchEvent& e) {
         case T::Hundred:
             break;
         case T::Hit: effect("hit"); break;
-        case T::TrailStarted: nodes_.ball->startTrail(); break;
+        case T::TrailStarted: _nodes.ball->startTrail(); break;
         case T::Bowled:
-            nodes_.playBowled();
+            _nodes.playBowled();
             effect("wicket");
             break;
         case T::Caught:
-            nodes_.playCaught();
+            _nodes.playCaught();
             effect("wicket");
             break;
         case T::ZoneReached:
@@ -198,8 +198,8 @@ void BaseGameScreen::onPitchEvent(const pitch::PitchEvent& e) {
 }
 
 void BaseGameScreen::playSign(int zone) {
-    if (zone == pitch::zone::win || zone == pitch::zone::loss) nodes_.pulseSign(zone, showing());
-    else nodes_.flipSign(zone, showing());
+    if (zone == pitch::zone::win || zone == pitch::zone::loss) _nodes.pulseSign(zone, showing());
+    else _nodes.flipSign(zone, showing());
 }
 
 void BaseGameScreen::playRunsCallout(int runs) {
@@ -213,7 +213,7 @@ void BaseGameScreen::playRunsCallout(int runs) {
         default: return;
     }
     // A new shot cuts off the one still playing.
-    if (Clock* c = clock(); c && runsCalloutEnd_) c->cancel(runsCalloutEnd_);
+    if (Clock* c = clock(); c && _runsCalloutEnd) c->cancel(_runsCalloutEnd);
     _scoreBoardAni->cancelTweens();
     _scoreBoardAni->setCurrentFrame(size_t(first));
     _scoreBoardAni->setVisible(true);
@@ -222,7 +222,7 @@ void BaseGameScreen::playRunsCallout(int runs) {
         const size_t n = size_t(f);
         if (clip->currentFrame() != n) clip->setCurrentFrame(n);
     });
-    runsCalloutEnd_ = later(1.0, [this] { _scoreBoardAni->setVisible(false); });
+    _runsCalloutEnd = later(1.0, [this] { _scoreBoardAni->setVisible(false); });
 }
 
 void BaseGameScreen::onDeliveryEnded(int milestone) {
@@ -251,20 +251,20 @@ void BaseGameScreen::stopCelebration() {
 
 void BaseGameScreen::continueInnings() {
     stopCelebration();
-    switch (pitch::afterDelivery(pitch_->scorecard(), isTestMatch, isMultiPlayer, _isSuperBall)) {
+    switch (pitch::afterDelivery(_pitch->scorecard(), isTestMatch, isMultiPlayer, _isSuperBall)) {
         case pitch::InningsStep::NextBall:
-            state_ = MatchState::Batting;
-            pitch_->setServerPlan(_mpBallsArr, _mpCatcherArr);
-            pitch_->setCatcherPos(false, true);
+            _state = MatchState::Batting;
+            _pitch->setServerPlan(_mpBallsArr, _mpCatcherArr);
+            _pitch->setCatcherPos(false, true);
             later(kNextBallGap, [this] { addBallOne(); });
             break;
         case pitch::InningsStep::SuperBall:
-            state_ = MatchState::InningsOver;
+            _state = MatchState::InningsOver;
             _isSuperBall = true;
             later(kInningsOverPause, [this] { startSuperBall(); });
             break;
         case pitch::InningsStep::End:
-            state_ = MatchState::InningsOver;
+            _state = MatchState::InningsOver;
             if (!isTestMatch && !isMultiPlayer && _score > _targetScore) _needRuns->setText("0");
             later(kInningsOverPause, [this] { gameCompleted(); });
             break;
@@ -275,9 +275,9 @@ void BaseGameScreen::continueInnings() {
 // ---------------------------------------------------------------- super ball
 
 void BaseGameScreen::startSuperBall() {
-    state_ = MatchState::SuperBall;
-    pitch_->ball().updateColor(false);
-    nodes_.setBattingInput(false);
+    _state = MatchState::SuperBall;
+    _pitch->ball().updateColor(false);
+    _nodes.setBattingInput(false);
     _tieImg->cancelTweens();
     _tieImg->setScale(1);
     _tieImg->setPivot(0, 0);
@@ -293,11 +293,11 @@ void BaseGameScreen::startSuperBall() {
 
 void BaseGameScreen::announceSuperBall() {
     _superBallImg->setVisible(true);
-    for (int z = 0; z < int(nodes_.signs.size()); ++z) nodes_.signs[size_t(z)]->setVisible(z >= pitch::zone::win);
+    for (int z = 0; z < int(_nodes.signs.size()); ++z) _nodes.signs[size_t(z)]->setVisible(z >= pitch::zone::win);
     for (Node* n : {static_cast<Node*>(_needBg), static_cast<Node*>(_needRuns), static_cast<Node*>(_needBalls),
                     static_cast<Node*>(_needWicket)})
         n->setVisible(false);
-    pitch_->setSuperBallZones(true);
+    _pitch->setSuperBallZones(true);
     _tieImg->tween(0.5, ease::linear, {showing()}).to(TweenProp::Y, _tieImg->y() + 198);
     restartCountdown(false, true);
 }
@@ -305,11 +305,11 @@ void BaseGameScreen::announceSuperBall() {
 // ---------------------------------------------------------------- the end
 
 void BaseGameScreen::gameCompleted() {
-    driver_.setTick(false);
-    pitch_->restBatsman();
-    nodes_.setBattingInput(false);
+    _driver.setTick(false);
+    _pitch->restBatsman();
+    _nodes.setBattingInput(false);
     if (_wicketCnt >= _totalWicket && _videoAvailable && !isMultiPlayer) {
-        state_ = MatchState::ReviewOffered;
+        _state = MatchState::ReviewOffered;
         starHudVisible(true);
         _darkBg->setVisible(true);
         _reviewPanel->setVisible(true);
@@ -320,9 +320,9 @@ void BaseGameScreen::gameCompleted() {
 }
 
 void BaseGameScreen::onReviewButton(const std::string& button) {
-    if (state_ != MatchState::ReviewOffered) return;
+    if (_state != MatchState::ReviewOffered) return;
     starHudVisible(false);
-    if (!driver_.paused()) _darkBg->setVisible(false);
+    if (!_driver.paused()) _darkBg->setVisible(false);
     _reviewPanel->setVisible(false);
     services::GAtrack::track.setEvent("ThirdUmpirePage." + button, "Button");
     if (button == "tSkipBtn") {
@@ -330,19 +330,19 @@ void BaseGameScreen::onReviewButton(const std::string& button) {
         return;
     }
     _videoAvailable = false;
-    reviewPending_ = true;
-    state_ = MatchState::ReviewPending;
+    _reviewPending = true;
+    _state = MatchState::ReviewPending;
     later(kReviewCheck, [this] { checkReview(); });
     // The result may come at once (no video to show).
     services::AdLeader::ad.showRewards();
 }
 
 void BaseGameScreen::checkReview() {
-    if (!reviewPending_) return;
+    if (!_reviewPending) return;
     // The service shows nothing and says nothing: the review is lost rather
     // than left waiting for ever.
     if (!services::AdLeader::ad.showing()) {
-        reviewPending_ = false;
+        _reviewPending = false;
         reviewLost();
         return;
     }
@@ -351,8 +351,8 @@ void BaseGameScreen::checkReview() {
 
 void BaseGameScreen::onVideoStatus(const nlohmann::json& data) {
     // Only the video this screen asked for counts, and only once.
-    if (!reviewPending_) return;
-    reviewPending_ = false;
+    if (!_reviewPending) return;
+    _reviewPending = false;
     const bool success = data.is_object() && data.contains("result") && data["result"].is_string() &&
                          data["result"].get<std::string>() == "success";
     if (success) reviewWon();
@@ -360,16 +360,16 @@ void BaseGameScreen::onVideoStatus(const nlohmann::json& data) {
 }
 
 void BaseGameScreen::reviewWon() {
-    pitch::Scorecard& card = pitch_->scorecard();
+    pitch::Scorecard& card = _pitch->scorecard();
     _ballsCnt = std::max(0, _ballsCnt - 1);
     _wicketCnt = std::max(0, _wicketCnt - 1);
     // Not out after all: his best is a not-out score again.
-    _highScore = highScoreBeforeBall_;
+    _highScore = _highScoreBeforeBall;
     card.batsmanText = "C.Batsman: " + std::to_string(card._cBatsmanScore) + "*";
     updateScore();
     restartCountdown(false, false);
     // The countdown's number stays in sight under the verdict.
-    if (nodes_.countdown) CommonMethods::fun.onShowToast("Umpire Decision: it's is NO BALL", *nodes_.countdown);
+    if (_nodes.countdown) CommonMethods::fun.onShowToast("Umpire Decision: it's is NO BALL", *_nodes.countdown);
     else CommonMethods::fun.onShowToast("Umpire Decision: it's is NO BALL");
 }
 
@@ -380,11 +380,11 @@ void BaseGameScreen::reviewLost() {
 
 void BaseGameScreen::callEndScreen() {
     // Once per showing: a late reply or a second path never ends an innings twice.
-    if (finalized_ || state_ == MatchState::Hidden) return;
-    finalized_ = true;
-    state_ = MatchState::Ending;
+    if (_finalized || _state == MatchState::Hidden) return;
+    _finalized = true;
+    _state = MatchState::Ending;
     SoundManager::key.stopBgSnd();
-    ++finalUpdates_;
+    ++_finalUpdates;
     finalUpdate();
     if (_tournamentState == "winner") {
         effect("ending");
@@ -395,9 +395,9 @@ void BaseGameScreen::callEndScreen() {
 }
 
 void BaseGameScreen::showEndScreen(const std::string& result) {
-    if (state_ == MatchState::Hidden || state_ == MatchState::Result) return;
-    if (driver_.paused()) resumeGame();
-    pitch_->fielder().stopTweens();
+    if (_state == MatchState::Hidden || _state == MatchState::Result) return;
+    if (_driver.paused()) resumeGame();
+    _pitch->fielder().stopTweens();
     const std::string runs = std::to_string(_score);
     std::string word, category, page;
     if (isMultiPlayer) {
@@ -421,7 +421,7 @@ void BaseGameScreen::showEndScreen(const std::string& result) {
                            _tournamentState, _tournamentMsg);
     starHudVisible(true);
     scoreBoardVisible(false);
-    state_ = MatchState::Result;
+    _state = MatchState::Result;
     _endScreen->setVisible(true);
     syncNodes();
 }
@@ -430,15 +430,15 @@ void BaseGameScreen::scoreBoardVisible(bool v) {
     // Only what the result screen hid comes back: a mode that never shows
     // parts of the board (an open innings, the two-player boards) keeps them hidden.
     if (v) {
-        for (Node* n : resultHidBoard_) n->setVisible(true);
-        resultHidBoard_.clear();
+        for (Node* n : _resultHidBoard) n->setVisible(true);
+        _resultHidBoard.clear();
         return;
     }
     for (Node* n : std::initializer_list<Node*>{_scoreBg, _runsTxt, _oversTxt, _targetTxt, _cBatsmanTxt,
                                                 _matchStatusTxt, _teamVsTxt, _team1Img, _team2Img})
         if (n && n->visible()) {
             n->setVisible(false);
-            resultHidBoard_.push_back(n);
+            _resultHidBoard.push_back(n);
         }
 }
 

@@ -31,13 +31,13 @@ void BaseGameScreen::attachShowListeners() {
     on(&b, "VIDEO_REWARD_STATUS", [this](Event& e) { onVideoStatus(e.data); });
     on(_darkBg, "touch", [this](Event& e) { onDarkTouch(e); });
     on(_resumeBtn, "triggered", [this](Event&) {
-        if (driver_.paused()) resumeGame();
+        if (_driver.paused()) resumeGame();
     });
     on(_skipBtn, "triggered", [this](Event&) { onReviewButton("tSkipBtn"); });
     on(_continueBtn, "triggered", [this](Event&) { onReviewButton("tContinueBtn"); });
-    on(nodes_.tapArea, "touch", [this](Event& e) { onTapArea(e); });
-    on(nodes_.dial, "touch", [this](Event& e) { onTapArea(e); });
-    on(nodes_.powerMeter, "touch", [this](Event& e) { onMeter(e); });
+    on(_nodes.tapArea, "touch", [this](Event& e) { onTapArea(e); });
+    on(_nodes.dial, "touch", [this](Event& e) { onTapArea(e); });
+    on(_nodes.powerMeter, "touch", [this](Event& e) { onMeter(e); });
     on(_pauseBtn, "triggered", [this](Event&) {
         pauseGame();
         services::GAtrack::track.setEvent("GamePage.pauseBtn", "Button");
@@ -55,17 +55,17 @@ void BaseGameScreen::detachShowListeners() {
 // ---------------------------------------------------------------- batting
 
 void BaseGameScreen::swing() {
-    pitch_->swing();
+    _pitch->swing();
     syncNodes();
 }
 
 void BaseGameScreen::onTapArea(Event& e) {
-    nodes_.battingTouch(*pitch_, e);
+    _nodes.battingTouch(*_pitch, e);
     syncNodes();
 }
 
 void BaseGameScreen::onMeter(Event& e) {
-    PitchNodes::meterTouch(*pitch_, e);
+    PitchNodes::meterTouch(*_pitch, e);
     syncNodes();
 }
 
@@ -77,17 +77,17 @@ bool BaseGameScreen::keysPlay() const {
 void BaseGameScreen::onKeyDown(Event& e) {
     if (!keysPlay()) return;
     if (isSwingKey(e.keyCode)) {
-        if (nodes_.tapArea->touchable()) swing();
-    } else if (isPowerKey(e.keyCode) && nodes_.powerMeter->visible()) {
-        pitch_->powerBegan();
+        if (_nodes.tapArea->touchable()) swing();
+    } else if (isPowerKey(e.keyCode) && _nodes.powerMeter->visible()) {
+        _pitch->powerBegan();
         syncNodes();
     }
 }
 
 void BaseGameScreen::onKeyUp(Event& e) {
     // A release always counts: a key let go under the dark layer must not keep charging.
-    if (isPowerKey(e.keyCode) && nodes_.powerMeter->visible()) {
-        pitch_->powerEnded();
+    if (isPowerKey(e.keyCode) && _nodes.powerMeter->visible()) {
+        _pitch->powerEnded();
         syncNodes();
     }
 }
@@ -95,8 +95,8 @@ void BaseGameScreen::onKeyUp(Event& e) {
 // ---------------------------------------------------------------- pause and mute
 
 void BaseGameScreen::pauseGame() {
-    if (state_ == MatchState::Hidden || state_ == MatchState::Result) return;
-    driver_.setPaused(true);
+    if (_state == MatchState::Hidden || _state == MatchState::Result) return;
+    _driver.setPaused(true);
     // Above everything the screen holds, the target card included.
     _pausePanel->raiseToTop();
     darkLayerUnder(_pausePanel);
@@ -107,7 +107,7 @@ void BaseGameScreen::pauseGame() {
 }
 
 void BaseGameScreen::resumeGame() {
-    driver_.setPaused(false);
+    _driver.setPaused(false);
     // The review panel keeps its dark layer, under it again.
     darkLayerUnder(_reviewPanel);
     if (!_reviewPanel->visible()) _darkBg->setVisible(false);

@@ -7,6 +7,7 @@
 #include "game/ScreenHost.hpp"
 #include "game/basescreen/gameflow/PoolSimulation.hpp"
 #include "game/custom/Art.hpp"
+#include "game/custom/Texts.hpp"
 #include "game/data/EventName.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/services/GAtrack.hpp"
@@ -72,11 +73,6 @@ void setPicture(Node* holder, const std::string& part, const std::string& tex) {
     if (auto t = artTexture(tex)) img->setTexture(*t);
 }
 
-void setText(Node* holder, const std::string& part, const std::string& value) {
-    if (!holder) return;
-    if (auto* t = dynamic_cast<TextField*>(holder->getChildByName(part))) t->setText(value);
-}
-
 const char* stripOf(int place) { return place <= 4 ? "level/bg_blue" : "level/bg_orange"; }
 
 }  // namespace
@@ -86,8 +82,7 @@ BaseLevelScreen::BaseLevelScreen(PoolRecord& record, LevelLook look) : record_(r
 }
 
 std::string BaseLevelScreen::textOf(const Node* holder, const std::string& part) {
-    auto* t = holder ? dynamic_cast<const TextField*>(holder->getChildByName(part)) : nullptr;
-    return t ? t->text() : std::string{};
+    return pv::game::textOf(holder, part);
 }
 
 std::string BaseLevelScreen::textureOf(const Node* holder, const std::string& part) {

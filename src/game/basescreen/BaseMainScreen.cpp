@@ -49,17 +49,18 @@ void BaseMainScreen::showGameScreen() {
     services::GAtrack::track.setPage(_gameType + "_GamePage");
 }
 
-void BaseMainScreen::communicatorEvent(const std::string& eventStr) {
+void BaseMainScreen::communicatorEvent(Navigation to) {
     disableAllScreen();
-    if (eventStr == EventName::LEVEL_PAGE) {
-        showLevelScreen();
-    } else if (eventStr == EventName::START_GAME) {
-        showGameScreen();
-    } else if (eventStr == EventName::MENU_PAGE) {
-        if (auto* host = hostOf(*this)) host->communicatorEvent(eventStr);
+    switch (to) {
+        case Navigation::LevelPage: showLevelScreen(); break;
+        case Navigation::StartGame: showGameScreen(); break;
+        case Navigation::MenuPage:
+            if (auto* host = hostOf(*this)) host->communicatorEvent(to);
+            break;
+        default: break;  // the others leave every page hidden
     }
     // The start of a match never shows the push text.
-    if (eventStr != EventName::START_GAME) CommonMethods::fun.showOneSignalNotify();
+    if (to != Navigation::StartGame) CommonMethods::fun.showOneSignalNotify();
 }
 
 void BaseMainScreen::storeToSO(const std::string& dName, const nlohmann::json& dObj) {

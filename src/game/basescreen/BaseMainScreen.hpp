@@ -33,7 +33,8 @@ public:
     // The stored text of the mode's key, read at start-up.
     virtual void setDynamicData(const std::string& data) = 0;
 
-    void communicatorEvent(const std::string& eventStr) override;
+    using ScreenHost::communicatorEvent;
+    void communicatorEvent(Navigation to) override;
     void storeToSO(const std::string& dName, const nlohmann::json& dObj) override;
 
     const std::string& gameType() const { return _gameType; }

@@ -61,7 +61,7 @@ void DevMatchHost::leave() {
     if (auto* host = hostOf(*this)) host->communicatorEvent(EventName::MENU_PAGE);
 }
 
-void DevMatchHost::communicatorEvent(const std::string&) {
+void DevMatchHost::communicatorEvent(Navigation) {
     // "menu_page" and "level_page" alike: a development match has no next page.
     leave();
 }

@@ -29,7 +29,8 @@ public:
     // Opens the container once the root is ready.
     static void install(EngineRoot& root);
 
-    void communicatorEvent(const std::string& eventStr) override;
+    using ScreenHost::communicatorEvent;
+    void communicatorEvent(Navigation to) override;
     void storeToSO(const std::string& dName, const nlohmann::json& dObj) override;
     void setStarHudVisible(bool v) override;
     void setCommonBgVisible(bool v) override;

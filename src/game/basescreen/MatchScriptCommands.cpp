@@ -7,6 +7,7 @@
 #include "game/EngineRoot.hpp"
 #include "game/TrainingGameScreen.hpp"
 #include "game/basescreen/BaseGameScreen.hpp"
+#include "game/basescreen/BaseGameScreenInspect.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "platform/runtime/Application.hpp"
 
@@ -69,8 +70,8 @@ struct Batting {
 Batting battingOf(Node* n) {
     Batting b;
     if (auto* m = dynamic_cast<BaseGameScreen*>(n)) {
-        b = {m, &m->pitchCore(), stateName(m->state()), m->state() == BaseGameScreen::MatchState::Result,
-             m->finalUpdates()};
+        b = {m, &BaseGameScreenInspect::pitchCore(*m), stateName(m->state()), m->state() == BaseGameScreen::MatchState::Result,
+             BaseGameScreenInspect::finalUpdates(*m)};
     } else if (auto* t = dynamic_cast<TrainingGameScreen*>(n)) {
         const auto phase = t->phase();
         b = {t, &t->pitchCore(), phaseName(phase),

@@ -6,6 +6,7 @@
 #include "game/basescreen/gameflow/StageRules.hpp"
 #include "game/custom/Art.hpp"
 #include "game/custom/Controls.hpp"
+#include "game/custom/Texts.hpp"
 #include "game/services/GAtrack.hpp"
 #include "game/util/PitchNodes.hpp"
 
@@ -86,5 +87,7 @@ void TournamentGameScreen::setLogo(CustomImage* image, const std::string& pictur
     if (!image) return;
     if (auto t = artTexture(picture)) image->setTexture(*t);
 }
+
+std::string TournamentGameScreen::stageText() const { return textOf(_matchStatusTxt); }
 
 }  // namespace pv::game

@@ -23,7 +23,7 @@ class TournamentGameScreen : public BaseGameScreen {
 public:
     MatchRules& rules() const { return *rules_; }
     // What the score board shows (tests, dumps).
-    std::string stageText() const { return text(_matchStatusTxt); }
+    std::string stageText() const;
     std::string team1Logo() const;
     std::string team2Logo() const;
     const std::string& tournamentState() const { return _tournamentState; }

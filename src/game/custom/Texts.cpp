@@ -28,4 +28,15 @@ std::unique_ptr<Node> raisedLabel(const std::string& text, const char* font, int
     return label;
 }
 
+std::string textOf(const TextField* t) { return t ? t->text() : std::string{}; }
+
+void setText(Node* holder, const std::string& part, const std::string& value) {
+    if (!holder) return;
+    if (auto* t = dynamic_cast<TextField*>(holder->getChildByName(part))) t->setText(value);
+}
+
+std::string textOf(const Node* holder, const std::string& part) {
+    return textOf(holder ? dynamic_cast<const TextField*>(holder->getChildByName(part)) : nullptr);
+}
+
 }  // namespace pv::game

@@ -20,4 +20,11 @@ Node* addText(Node& parent, const std::string& text, double x, double y, double 
 std::unique_ptr<Node> raisedLabel(const std::string& text, const char* font, int size, double w, double h,
                                   double raise, TextField** made = nullptr);
 
+// What a text field shows; empty for none.
+std::string textOf(const TextField* t);
+// The text field named `part` under `holder`: set (nothing when either is
+// missing) or read (empty then).
+void setText(Node* holder, const std::string& part, const std::string& value);
+std::string textOf(const Node* holder, const std::string& part);
+
 }  // namespace pv::game

@@ -16,6 +16,7 @@
 #include "game/multiplayer/data/MPMatchData.hpp"
 #include "game/pitch/PitchGeometry.hpp"
 #include "game/services/GAtrack.hpp"
+#include "game/services/ProfilePictures.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "game/util/PitchNodes.hpp"
 #include "game/util/TopAlert.hpp"

@@ -1,10 +1,9 @@
 #include "game/util/TopAlert.hpp"
 
-#include <cctype>
-
 #include "game/ScreenHost.hpp"
 #include "game/custom/Controls.hpp"
 #include "game/data/StaticKeyEngine.hpp"
+#include "game/services/ProfilePictures.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "platform/display/AssetStore.hpp"
 #include "platform/runtime/Application.hpp"
@@ -36,18 +35,6 @@ std::string escapeHtml(const std::string& text) {
         }
     }
     return out;
-}
-
-std::string profilePictureUrl(const std::string& base, const std::string& id, const std::string& type, int width,
-                              int height) {
-    // Social ids are digits (a local profile's may carry letters); anything else
-    // could change the address, so it gets no picture.
-    if (id.empty() || id.size() > 64) return {};
-    for (char c : id)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return {};
-    std::string url = base;
-    if (!url.empty() && url.back() != '/') url += '/';
-    return url + id + "/picture?type=" + type + "&width=" + std::to_string(width) + "&height=" + std::to_string(height);
 }
 
 namespace {

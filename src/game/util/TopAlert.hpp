@@ -45,10 +45,6 @@ private:
     Token clearOfLife_;
 };
 
-// The player's picture from the social network: `base` + id + "/picture" with
-// the type and size. Nothing for an id that is not a plain id.
-std::string profilePictureUrl(const std::string& base, const std::string& id, const std::string& type, int width,
-                              int height);
 // Text from another player made safe to show inside the HTML subset.
 std::string escapeHtml(const std::string& text);
 

@@ -8,10 +8,10 @@
 
 #include "game/data/UserData.hpp"
 #include "game/remoting/Gateway.hpp"
+#include "game/services/ProfilePictures.hpp"
 #include "game/services/social/LocalProfile.hpp"
 #include "game/services/social/SocialSheet.hpp"
 #include "game/util/CommonMethods.hpp"
-#include "game/util/TopAlert.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/net/FlatJson.hpp"
 #include "platform/runtime/Application.hpp"
