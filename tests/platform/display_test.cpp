@@ -114,6 +114,40 @@ TEST(DisplayRender, UnchangedFramesAreNotRedrawn) {
     EXPECT_EQ(app->framesRendered(), drawn + 1 + 6);
 }
 
+// What changes under a hidden node shows nowhere: a picture arriving late for a
+// page the player has left must not draw a frame. Showing or hiding does.
+TEST(DisplayRender, ChangesUnderAHiddenNodeDrawNoFrame) {
+    auto app = headlessApp(200, 200);
+    Stage& st = app->stage();
+    auto* page = st.make<Node>();
+    auto* box = page->make<Node>();
+    auto* q = box->make<Quad>(10, 10);
+    app->frame();
+    const int drawn = app->framesRendered();
+    auto expectFrames = [&](int more, const char* what) {
+        app->frame();
+        EXPECT_EQ(app->framesRendered(), drawn + more) << what;
+    };
+    page->setVisible(false);
+    expectFrames(1, "hiding a shown node");
+    q->setX(7);
+    expectFrames(1, "a move under a hidden ancestor");
+    q->setColor(0x00FF00);
+    box->make<Quad>(5, 5);
+    box->setAlpha(0.5);
+    expectFrames(1, "a tint, a new child and a fade under a hidden ancestor");
+    q->setVisible(false);
+    q->setVisible(true);
+    expectFrames(1, "showing and hiding under a hidden ancestor");
+    q->tween(0.1).to(TweenProp::X, 50);
+    for (int i = 0; i < 10; ++i) app->frame();
+    EXPECT_EQ(app->framesRendered(), drawn + 1) << "a tween under a hidden ancestor";
+    page->setVisible(true);
+    expectFrames(2, "showing the page again");
+    q->setX(9);
+    expectFrames(3, "a move once shown");
+}
+
 TEST(DisplayScale9, CornersKeepTheirSizeWhileTheCentreStretches) {
     auto app = headlessApp(400, 200);
     // 30x30 texture: red 10-px border ring, green centre.

@@ -27,11 +27,22 @@ void Node::setAlpha(double a) {
 }
 
 void Node::setVisible(bool v) {
-    if (visible_ != v) { visible_ = v; markDirty(); }
+    if (visible_ == v) return;
+    visible_ = v;
+    // Showing or hiding changes the frame when the node's place is shown.
+    if (stage_ && (!parent_ || parent_->shownOnStage())) stage_->setDirty();
+}
+
+bool Node::shownOnStage() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_) return false;
+    return true;
 }
 
 void Node::markDirty() {
-    if (stage_) stage_->setDirty();
+    // A change under a hidden node shows nowhere (a picture arriving for a page
+    // the player has left): the frame stays as it is.
+    if (stage_ && !stage_->dirty() && shownOnStage()) stage_->setDirty();
 }
 
 const Matrix& Node::localMatrix() const {

@@ -148,7 +148,10 @@ public:
     void render(RenderContext& ctx, const Matrix& parentMatrix, double parentAlpha);
     // The deepest visible, touchable node at p (in this node's space), or null.
     virtual Node* hitTest(Vec2 p);
+    // Asks for the next frame to be drawn, unless the node or an ancestor is hidden.
     void markDirty();
+    // Visible, and so are all its ancestors.
+    bool shownOnStage() const;
 
 protected:
     // Own content: drawn before the children, in the node's space.
