@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "Headless.hpp"
@@ -146,6 +147,39 @@ TEST(DisplayRender, ChangesUnderAHiddenNodeDrawNoFrame) {
     expectFrames(2, "showing the page again");
     q->setX(9);
     expectFrames(3, "a move once shown");
+}
+
+// The kept matrix (and the rotation's sine and cosine kept with it) follows
+// every change, and a picture drawn under a moving parent goes with it.
+TEST(DisplayGeometry, KeptTransformsFollowEveryChange) {
+    auto app = headlessApp(200, 200);
+    Stage& st = app->stage();
+    st.setBackgroundColor(0x000000);
+    auto* parent = st.make<Node>();
+    auto* q = parent->make<Quad>(20, 20, 0xFFFFFF);
+    struct Step { const char* what; std::function<void()> change; };
+    const std::vector<Step> steps = {
+        {"turned", [&] { q->setRotation(30); }},
+        {"moved while turned", [&] { q->setPosition(40, 50); }},
+        {"scaled while turned", [&] { q->setScale(1.5); }},
+        {"turned further", [&] { q->setRotation(75); }},
+        {"upright again", [&] { q->setRotation(0); }},
+        {"pivoted", [&] { q->setPivot(10, 10); }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        const Matrix want = q->transform().matrix(), got = q->localMatrix();
+        for (auto [g, w] : {std::pair{got.a, want.a}, {got.b, want.b}, {got.c, want.c}, {got.d, want.d},
+                            {got.tx, want.tx}, {got.ty, want.ty}})
+            EXPECT_NEAR(g, w, 1e-12) << step.what;
+    }
+    q->setScale(1);
+    q->setPivot(0, 0);
+    q->setPosition(10, 10);
+    EXPECT_TRUE(near(pixelAt(*app, 20, 20), 0xFFFFFF));
+    parent->setPosition(100, 100);
+    EXPECT_TRUE(near(pixelAt(*app, 20, 20), 0x000000)) << "left with its parent";
+    EXPECT_TRUE(near(pixelAt(*app, 120, 120), 0xFFFFFF)) << "drawn where its parent went";
 }
 
 TEST(DisplayScale9, CornersKeepTheirSizeWhileTheCentreStretches) {

@@ -158,7 +158,7 @@ protected:
     virtual void draw(RenderContext&, const Matrix&, double) {}
     virtual std::optional<Rect> contentBounds() const { return std::nullopt; }
     virtual bool hitContent(Vec2 p) const;
-    void transformChanged() { matrixDirty_ = true; markDirty(); }
+    void transformChanged() { matrixDirty_ = true; worldValid_ = false; markDirty(); }
     // Nodes that keep parts of themselves in step with their content (a scroll
     // list's bars) ask for `layoutBeforeDraw`: it runs before a changed frame
     // is drawn, so that drawing itself never changes the tree.
@@ -173,6 +173,11 @@ private:
     Transform2D tf_;
     mutable Matrix matrix_;
     mutable bool matrixDirty_ = true;
+    // The rotation's cosine and sine, worked out again only when it turns.
+    mutable double trigRotation_ = 0, cos_ = 1, sin_ = 0;
+    // The matrix into root space of the last frame drawn, and the parent's it came from.
+    Matrix world_, worldParent_;
+    bool worldValid_ = false;
     double alpha_ = 1;
     bool visible_ = true;
     bool touchable_ = true;
