@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "platform/display/AssetStore.hpp"
 #include "platform/display/Image.hpp"
@@ -66,31 +68,87 @@ BENCHMARK(BM_FrameTextureRuns)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMill
 // The sprites of the tree, as plain data for the raw loop.
 struct RawSprite { double x, y, rotation, alpha; };
 
-// CPU side only: the tree walked and its vertices gathered, with drawing stubbed
-// (no renderer), beside a plain loop that computes the same vertices for the
-// same sprites. `ratio` = tree time / raw time per frame, measured in one run.
+// What moves a sprite of the mixed scene, as screens move theirs: a slide, a
+// fade or a turn, there and back forever. Most sprites stand still, a few of
+// them turned.
+struct RawMotion {
+    TweenProp prop;
+    double from, to, duration;
+};
+
+std::optional<RawMotion> motionOf(int i) {
+    const double duration = 1.0 + (i % 7) * 0.1;
+    const double x = (i * 37) % 820;
+    switch (i % 8) {
+        case 0: return RawMotion{TweenProp::X, x, x + 40, duration};
+        case 1: return RawMotion{TweenProp::Alpha, 1, 0.3, duration};
+        case 2: return RawMotion{TweenProp::Rotation, 0, 360, duration};
+        default: return std::nullopt;
+    }
+}
+
+// 1000 sprites: three in eight tweened (position, alpha, rotation), one in
+// eight turned and still, the rest upright and still.
+void buildMixedScene(Application& app, std::vector<RawSprite>& sprites, std::vector<std::optional<RawMotion>>& motions) {
+    auto tex = *Texture::solid(app.renderer(), 32, 32, 0xFF33AA55);
+    for (int i = 0; i < 1000; ++i) {
+        auto* img = app.stage().make<Image>(tex);
+        img->setPosition((i * 37) % 820, (i * 53) % 450);
+        img->setPivot(16, 16);
+        if (i % 8 == 3) img->setRotation(30);
+        auto motion = motionOf(i);
+        if (motion) img->tween(motion->duration).to(motion->prop, motion->to).repeat(-1).reverse();
+        sprites.push_back({img->x(), img->y(), img->rotation(), img->alpha()});
+        motions.push_back(motion);
+    }
+}
+
+// A tween there and back forever, as the tree's `repeat(-1).reverse()` runs it.
+double pingPong(const RawMotion& m, double elapsed) {
+    const double runs = elapsed / m.duration;
+    const double whole = std::floor(runs);
+    double k = runs - whole;
+    if (static_cast<int64_t>(whole) % 2) k = 1 - k;
+    return m.from + (m.to - m.from) * k;
+}
+
+// CPU side only: the tree's frame (its tweens advanced, the tree walked and its
+// vertices gathered, with drawing stubbed: no renderer) beside a plain loop
+// that moves the same sprites and computes the same vertices. Arg 1: a share of
+// the sprites tweened as above; 0: the same scene standing still. `ratio` =
+// tree time / raw time per frame, measured in one run.
 void BM_TreeCpuVersusRawLoop(benchmark::State& state) {
+    const bool moving = state.range(0) != 0;
     auto app = makeApp();
-    buildImages(*app, 1000, true);
-    for (int i = 0; i < 30; ++i) app->frame();  // tweens under way
     std::vector<RawSprite> sprites;
-    for (auto& c : app->stage().children())
-        sprites.push_back({c->x(), c->y(), c->rotation(), c->alpha()});
+    std::vector<std::optional<RawMotion>> motions;
+    buildMixedScene(*app, sprites, motions);
+    if (!moving) app->stage().clock().stop();
     GeometryBuffer geometry;
     std::vector<SDL_Vertex> raw;
     raw.reserve(sprites.size() * 4);
-    const double sx = 960.0 / 853, sy = 540.0 / 480;
-    double treeNs = 0, rawNs = 0;
+    const double sx = 960.0 / 853, sy = 540.0 / 480, dt = 1.0 / 60;
+    double treeNs = 0, rawNs = 0, rawElapsed = 0;
     int calls = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         {
+            app->stage().clock().advance(dt);
             RenderContext ctx(nullptr, sx, sy, &geometry);
             for (auto& c : app->stage().children()) c->render(ctx, Matrix{}, 1.0);
             ctx.flush();
             calls = ctx.drawCalls();
         }
         auto t1 = std::chrono::steady_clock::now();
+        if (moving) {
+            rawElapsed += dt;
+            for (size_t i = 0; i < sprites.size(); ++i) {
+                if (!motions[i]) continue;
+                const double v = pingPong(*motions[i], rawElapsed);
+                RawSprite& s = sprites[i];
+                (motions[i]->prop == TweenProp::X ? s.x : motions[i]->prop == TweenProp::Alpha ? s.alpha : s.rotation) = v;
+            }
+        }
         raw.clear();
         for (const RawSprite& s : sprites) {
             double rad = s.rotation * M_PI / 180, cs = std::cos(rad), sn = std::sin(rad);
@@ -114,7 +172,7 @@ void BM_TreeCpuVersusRawLoop(benchmark::State& state) {
     state.counters["ratio"] = rawNs > 0 ? treeNs / rawNs : 0;
     state.counters["drawCalls"] = calls;
 }
-BENCHMARK(BM_TreeCpuVersusRawLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TreeCpuVersusRawLoop)->ArgName("tweened")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Drawn for real: the tree's frame beside raw SDL drawing of the same sprites,
 // one SDL_RenderGeometry per sprite as a hand-written loop would.

@@ -1,11 +1,14 @@
 // A screen the player only looks at costs nothing: after the frame that shows
 // it, ten seconds of game time draw no frame on the menu, the Career tab, the
-// live list and a fixtures page (with the stand-in game server answering).
+// live list and a fixtures page (with the stand-in game server answering),
+// once every reply and picture the screen asked for has come.
 #include <gtest/gtest.h>
 
 #include "ServerProcess.hpp"
+#include "game/custom/Controls.hpp"
 #include "game/livematch/LiveMatches.hpp"
 #include "game/livematch/data/LiveMatchData.hpp"
+#include "game/remoting/Gateway.hpp"
 #include "menu_support.hpp"
 
 using namespace pv::game;
@@ -41,12 +44,25 @@ protected:
         frames(static_cast<int>(seconds * 60));
         return app->framesRendered() - before;
     }
-    // Lets the screen arrive (slides, pictures, and the server's replies, which
-    // come in real time: on a busy machine later in game time) until three
-    // seconds pass without a frame drawn, then watches it stand still.
+    // Nothing on its way that would change the screen: no remote call or
+    // picture download in flight, no picture waiting for its bytes.
+    static bool networkSettled() {
+        auto gateway = remoting::Gateway::current();
+        const auto& pictures = CustomImageLoader::sharedCache();
+        return (!gateway || !gateway->busy()) && (!pictures || pictures->pending() == 0);
+    }
+    // Lets the screen arrive (slides, then the server's replies and the
+    // pictures they name, which come in real time: on a busy machine late in
+    // game time) until three seconds pass with nothing in flight and no frame
+    // drawn, then watches it stand still.
     void expectIdle(const char* what) {
         frames(5 * 60);
-        for (int quiet = 0, i = 0; quiet < 3 * 60 && i < 120 * 60; ++i) quiet = framesDrawnOver(1.0 / 60) ? 0 : quiet + 1;
+        int quiet = 0;
+        for (int i = 0; quiet < 3 * 60 && i < 120 * 60; ++i) {
+            const bool drew = framesDrawnOver(1.0 / 60) > 0;
+            quiet = drew || !networkSettled() ? 0 : quiet + 1;
+        }
+        ASSERT_EQ(quiet, 3 * 60) << what << ": the server's replies never ended";
         EXPECT_EQ(framesDrawnOver(10), 0) << what;
     }
     void tapAt(double x, double y) {

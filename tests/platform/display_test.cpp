@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "Headless.hpp"
@@ -112,6 +113,73 @@ TEST(DisplayRender, UnchangedFramesAreNotRedrawn) {
     q->tween(0.1).to(TweenProp::X, 50);
     for (int i = 0; i < 10; ++i) app->frame();
     EXPECT_EQ(app->framesRendered(), drawn + 1 + 6);
+}
+
+// What changes under a hidden node shows nowhere: a picture arriving late for a
+// page the player has left must not draw a frame. Showing or hiding does.
+TEST(DisplayRender, ChangesUnderAHiddenNodeDrawNoFrame) {
+    auto app = headlessApp(200, 200);
+    Stage& st = app->stage();
+    auto* page = st.make<Node>();
+    auto* box = page->make<Node>();
+    auto* q = box->make<Quad>(10, 10);
+    app->frame();
+    const int drawn = app->framesRendered();
+    auto expectFrames = [&](int more, const char* what) {
+        app->frame();
+        EXPECT_EQ(app->framesRendered(), drawn + more) << what;
+    };
+    page->setVisible(false);
+    expectFrames(1, "hiding a shown node");
+    q->setX(7);
+    expectFrames(1, "a move under a hidden ancestor");
+    q->setColor(0x00FF00);
+    box->make<Quad>(5, 5);
+    box->setAlpha(0.5);
+    expectFrames(1, "a tint, a new child and a fade under a hidden ancestor");
+    q->setVisible(false);
+    q->setVisible(true);
+    expectFrames(1, "showing and hiding under a hidden ancestor");
+    q->tween(0.1).to(TweenProp::X, 50);
+    for (int i = 0; i < 10; ++i) app->frame();
+    EXPECT_EQ(app->framesRendered(), drawn + 1) << "a tween under a hidden ancestor";
+    page->setVisible(true);
+    expectFrames(2, "showing the page again");
+    q->setX(9);
+    expectFrames(3, "a move once shown");
+}
+
+// The kept matrix (and the rotation's sine and cosine kept with it) follows
+// every change, and a picture drawn under a moving parent goes with it.
+TEST(DisplayGeometry, KeptTransformsFollowEveryChange) {
+    auto app = headlessApp(200, 200);
+    Stage& st = app->stage();
+    st.setBackgroundColor(0x000000);
+    auto* parent = st.make<Node>();
+    auto* q = parent->make<Quad>(20, 20, 0xFFFFFF);
+    struct Step { const char* what; std::function<void()> change; };
+    const std::vector<Step> steps = {
+        {"turned", [&] { q->setRotation(30); }},
+        {"moved while turned", [&] { q->setPosition(40, 50); }},
+        {"scaled while turned", [&] { q->setScale(1.5); }},
+        {"turned further", [&] { q->setRotation(75); }},
+        {"upright again", [&] { q->setRotation(0); }},
+        {"pivoted", [&] { q->setPivot(10, 10); }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        const Matrix want = q->transform().matrix(), got = q->localMatrix();
+        for (auto [g, w] : {std::pair{got.a, want.a}, {got.b, want.b}, {got.c, want.c}, {got.d, want.d},
+                            {got.tx, want.tx}, {got.ty, want.ty}})
+            EXPECT_NEAR(g, w, 1e-12) << step.what;
+    }
+    q->setScale(1);
+    q->setPivot(0, 0);
+    q->setPosition(10, 10);
+    EXPECT_TRUE(near(pixelAt(*app, 20, 20), 0xFFFFFF));
+    parent->setPosition(100, 100);
+    EXPECT_TRUE(near(pixelAt(*app, 20, 20), 0x000000)) << "left with its parent";
+    EXPECT_TRUE(near(pixelAt(*app, 120, 120), 0xFFFFFF)) << "drawn where its parent went";
 }
 
 TEST(DisplayScale9, CornersKeepTheirSizeWhileTheCentreStretches) {

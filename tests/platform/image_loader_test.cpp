@@ -190,6 +190,28 @@ TEST_F(LoaderFixture, AFailureIsNotCachedAndMayBeRetried) {
     EXPECT_EQ(events, (std::vector<std::string>{"ioError", "complete"}));
 }
 
+// A list that sets the same sources again on each refresh asks again for a
+// picture that failed; while it fails nothing on screen changes, so no frame is drawn.
+TEST_F(LoaderFixture, RetryingAFailedPictureDrawsNoFrameUntilOneArrives) {
+    ImageLoader* l = addLoader();
+    l->setSource("http://pics/flaky");
+    fetcher->reply("http://pics/flaky", std::nullopt);
+    hs.frames(1);
+    const int drawn = hs.app->framesRendered();
+    for (int retry = 0; retry < 3; ++retry) {
+        l->setSource("http://pics/flaky");
+        hs.frames(1);
+        fetcher->reply("http://pics/flaky", std::nullopt);
+        hs.frames(1);
+    }
+    EXPECT_EQ(hs.app->framesRendered(), drawn) << "failed retries";
+    l->setSource("http://pics/flaky");
+    fetcher->reply("http://pics/flaky", picture(2, 2));
+    hs.frames(1);
+    EXPECT_EQ(hs.app->framesRendered(), drawn + 1) << "the picture at last";
+    EXPECT_EQ(fetcher->fetches["http://pics/flaky"], 5);
+}
+
 TEST_F(LoaderFixture, AnImmediateReplyWorksToo) {
     struct Instant : ImageFetcher {
         Bytes body;

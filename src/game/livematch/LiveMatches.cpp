@@ -402,7 +402,9 @@ void LiveMatches::showMatches() {
     likeTxt_->setVisible(!hint);
     if (likeBtn_) likeBtn_->setVisible(!hint);
 
-    for (Card& c : cards_) c.root->setVisible(false);
+    // Cards past the list hide; the others are filled in place, so a refresh
+    // that brings the same list changes nothing on screen.
+    for (size_t i = records.size(); i < cards_.size(); ++i) cards_[i].root->setVisible(false);
     if (records.empty()) {
         isLiveMatchAvailable = false;
         noMatch_->setVisible(true);

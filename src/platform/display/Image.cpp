@@ -14,12 +14,14 @@ Image::Image(Texture tex) : tex_(std::move(tex)) { readjustSize(); }
 void Image::setTexture(Texture t) {
     if (t.samePicture(tex_)) return;
     tex_ = std::move(t);
+    cornersState_ = Corners::Unknown;
     markDirty();
 }
 
 void Image::readjustSize() {
     w_ = tex_ ? tex_.width() : 0;
     h_ = tex_ ? tex_.height() : 0;
+    cornersState_ = Corners::Unknown;
     markDirty();
 }
 
@@ -32,7 +34,14 @@ void Image::draw(RenderContext& ctx, const Matrix& m, double a) {
         drawScale9(ctx, m, a, *grid);
         return;
     }
-    ctx.drawQuad(&tex_, {0, 0, tex_.width(), tex_.height()}, {0, 0, w_, h_}, m, color(), a, blendEnabled());
+    if (cornersState_ == Corners::Unknown) {
+        const bool shown = RenderContext::quadCorners(&tex_, {0, 0, tex_.width(), tex_.height()}, {0, 0, w_, h_}, corners_);
+        if (tex_.gpu()->resolved()) cornersState_ = shown ? Corners::Shown : Corners::Empty;
+        if (!shown) return;
+    } else if (cornersState_ == Corners::Empty) {
+        return;
+    }
+    ctx.drawCorners(&tex_, corners_, m, color(), a, blendEnabled());
 }
 
 void Image::drawScale9(RenderContext& ctx, const Matrix& m, double a, const Rect& grid) {

@@ -53,6 +53,10 @@ private:
     void drawScale9(RenderContext& ctx, const Matrix& m, double a, const Rect& grid);
     Texture tex_;
     double w_ = 0, h_ = 0;
+    // The picture's corners as last drawn, kept while the picture and size stay
+    // (and once its pixels exist: a picture made on demand knows its frame then).
+    MeshVertex corners_[4];
+    enum class Corners { Unknown, Shown, Empty } cornersState_ = Corners::Unknown;
 };
 
 // Triangles in node space, optionally textured.

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 #include "platform/display/RenderContext.hpp"
@@ -27,16 +28,33 @@ void Node::setAlpha(double a) {
 }
 
 void Node::setVisible(bool v) {
-    if (visible_ != v) { visible_ = v; markDirty(); }
+    if (visible_ == v) return;
+    visible_ = v;
+    // Showing or hiding changes the frame when the node's place is shown.
+    if (stage_ && (!parent_ || parent_->shownOnStage())) stage_->setDirty();
+}
+
+bool Node::shownOnStage() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_) return false;
+    return true;
 }
 
 void Node::markDirty() {
-    if (stage_) stage_->setDirty();
+    // A change under a hidden node shows nowhere (a picture arriving for a page
+    // the player has left): the frame stays as it is.
+    if (stage_ && !stage_->dirty() && shownOnStage()) stage_->setDirty();
 }
 
 const Matrix& Node::localMatrix() const {
     if (matrixDirty_) {
-        matrix_ = tf_.matrix();
+        if (tf_.rotation != trigRotation_) {
+            const double r = degToRad(tf_.rotation);
+            cos_ = tf_.rotation == 0 ? 1 : std::cos(r);
+            sin_ = tf_.rotation == 0 ? 0 : std::sin(r);
+            trigRotation_ = tf_.rotation;
+        }
+        matrix_ = Matrix::composeTurned(tf_.x, tf_.y, tf_.scaleX, tf_.scaleY, cos_, sin_, tf_.pivotX, tf_.pivotY);
         matrixDirty_ = false;
     }
     return matrix_;
@@ -122,6 +140,7 @@ void Node::setStageRecursive(Stage* s) {
         if (s) s->watchLayout(this);
     }
     matrixDirty_ = true;
+    worldValid_ = false;
     for (auto& c : children_) c->setStageRecursive(s);
     if (s && !old) onAddedToStage();
     else if (!s && old) onRemovedFromStage();
@@ -253,7 +272,17 @@ void Node::render(RenderContext& ctx, const Matrix& parentMatrix, double parentA
     if (!visible_) return;
     double a = parentAlpha * alpha_;
     if (a <= 0) return;
-    Matrix m = parentMatrix * localMatrix();
+    // Most nodes stand still under parents that do: their matrix of the last
+    // frame holds.
+    const bool parentSame = worldValid_ && parentMatrix.a == worldParent_.a && parentMatrix.b == worldParent_.b &&
+                            parentMatrix.c == worldParent_.c && parentMatrix.d == worldParent_.d &&
+                            parentMatrix.tx == worldParent_.tx && parentMatrix.ty == worldParent_.ty;
+    if (!parentSame) {
+        world_ = parentMatrix * localMatrix();
+        worldParent_ = parentMatrix;
+        worldValid_ = true;
+    }
+    const Matrix& m = world_;
     bool clipped = false;
     if (clip_) {
         if (!ctx.pushClip(m.transformRect(*clip_))) return;

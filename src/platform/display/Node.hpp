@@ -148,14 +148,17 @@ public:
     void render(RenderContext& ctx, const Matrix& parentMatrix, double parentAlpha);
     // The deepest visible, touchable node at p (in this node's space), or null.
     virtual Node* hitTest(Vec2 p);
+    // Asks for the next frame to be drawn, unless the node or an ancestor is hidden.
     void markDirty();
+    // Visible, and so are all its ancestors.
+    bool shownOnStage() const;
 
 protected:
     // Own content: drawn before the children, in the node's space.
     virtual void draw(RenderContext&, const Matrix&, double) {}
     virtual std::optional<Rect> contentBounds() const { return std::nullopt; }
     virtual bool hitContent(Vec2 p) const;
-    void transformChanged() { matrixDirty_ = true; markDirty(); }
+    void transformChanged() { matrixDirty_ = true; worldValid_ = false; markDirty(); }
     // Nodes that keep parts of themselves in step with their content (a scroll
     // list's bars) ask for `layoutBeforeDraw`: it runs before a changed frame
     // is drawn, so that drawing itself never changes the tree.
@@ -170,6 +173,11 @@ private:
     Transform2D tf_;
     mutable Matrix matrix_;
     mutable bool matrixDirty_ = true;
+    // The rotation's cosine and sine, worked out again only when it turns.
+    mutable double trigRotation_ = 0, cos_ = 1, sin_ = 0;
+    // The matrix into root space of the last frame drawn, and the parent's it came from.
+    Matrix world_, worldParent_;
+    bool worldValid_ = false;
     double alpha_ = 1;
     bool visible_ = true;
     bool touchable_ = true;

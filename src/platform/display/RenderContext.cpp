@@ -56,13 +56,17 @@ RenderContext::~RenderContext() { flush(); }
 void RenderContext::drawQuad(const Texture* tex, const Rect& src, const Rect& dst, const Matrix& m,
                              uint32_t rgb, double alpha, bool blend) {
     MeshVertex v[4];
+    if (quadCorners(tex, src, dst, v)) drawCorners(tex, v, m, rgb, alpha, blend);
+}
+
+bool RenderContext::quadCorners(const Texture* tex, const Rect& src, const Rect& dst, MeshVertex (&v)[4]) {
     Rect s = src, d = dst;
     if (tex && *tex && tex->trimmed()) {
         // Only the part of the picture that has pixels is drawn.
         const Rect& in = tex->inner();
         double l = std::max(s.x, in.x), t = std::max(s.y, in.y);
         double r = std::min(s.right(), in.right()), b = std::min(s.bottom(), in.bottom());
-        if (r <= l || b <= t || s.width <= 0 || s.height <= 0) return;
+        if (r <= l || b <= t || s.width <= 0 || s.height <= 0) return false;
         double kx = d.width / s.width, ky = d.height / s.height;
         d = {d.x + (l - s.x) * kx, d.y + (t - s.y) * ky, (r - l) * kx, (b - t) * ky};
         s = {l, t, r - l, b - t};
@@ -79,6 +83,11 @@ void RenderContext::drawQuad(const Texture* tex, const Rect& src, const Rect& ds
         v[2].uv = {c.x, c.y};
         v[3].uv = {a.x, c.y};
     }
+    return true;
+}
+
+void RenderContext::drawCorners(const Texture* tex, const MeshVertex (&v)[4], const Matrix& m, uint32_t rgb,
+                                double alpha, bool blend) {
     static const int idx[6]{0, 1, 2, 0, 2, 3};
     // SDL copies an upright rectangle as a block, whatever its size: only a
     // turned or sheared one goes through the triangle rasteriser.

@@ -45,6 +45,12 @@ public:
     // `dst` in node space. Without a texture, a solid rectangle of `rgb`.
     void drawQuad(const Texture* tex, const Rect& src, const Rect& dst, const Matrix& m, uint32_t rgb,
                   double alpha, bool blend);
+    // The corners of such a rectangle in node space with their texture
+    // coordinates, clockwise from the top left; false when nothing of it shows.
+    // A picture that stays the same can keep them and draw them again and again.
+    static bool quadCorners(const Texture* tex, const Rect& src, const Rect& dst, MeshVertex (&corners)[4]);
+    void drawCorners(const Texture* tex, const MeshVertex (&corners)[4], const Matrix& m, uint32_t rgb,
+                     double alpha, bool blend);
     void drawMesh(const Texture* tex, const std::vector<MeshVertex>& verts, const std::vector<int>& indices,
                   const Matrix& m, uint32_t rgb, double alpha, bool blend);
     void drawMesh(const Texture* tex, const std::vector<MeshVertex>& verts, const std::vector<int>& indices,

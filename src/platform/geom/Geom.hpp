@@ -79,6 +79,11 @@ struct Matrix {
                           double pivotX, double pivotY) {
         double r = degToRad(rotationDeg);
         double cs = rotationDeg == 0 ? 1 : std::cos(r), sn = rotationDeg == 0 ? 0 : std::sin(r);
+        return composeTurned(x, y, scaleX, scaleY, cs, sn, pivotX, pivotY);
+    }
+    // The same from the rotation's cosine and sine (kept by whoever turns often).
+    static Matrix composeTurned(double x, double y, double scaleX, double scaleY, double cs, double sn,
+                                double pivotX, double pivotY) {
         Matrix m{cs * scaleX, sn * scaleX, -sn * scaleY, cs * scaleY, x, y};
         m.tx -= m.a * pivotX + m.c * pivotY;
         m.ty -= m.b * pivotX + m.d * pivotY;

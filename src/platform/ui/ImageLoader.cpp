@@ -149,9 +149,12 @@ ImageLoader::ImageLoader(std::shared_ptr<ImageCache> cache) : cache_(std::move(c
 void ImageLoader::setSource(const std::string& url) {
     if (url == source_ && (texture_ || pending_)) return;
     source_ = url;
-    texture_.reset();
+    // Only a picture that goes away changes the screen (not a failed one asked for again).
+    if (texture_) {
+        texture_.reset();
+        markDirty();
+    }
     pending_ = false;
-    markDirty();
     uint64_t id = ++request_;
     if (url.empty()) return;
     if (!cache_) {
@@ -169,7 +172,7 @@ void ImageLoader::setSource(const std::string& url) {
 void ImageLoader::loaded(std::optional<Texture> tex) {
     pending_ = false;
     texture_ = std::move(tex);
-    markDirty();
+    if (texture_) markDirty();
     dispatchEventWith(texture_ ? "complete" : "ioError");
 }
 
