@@ -135,9 +135,7 @@ ListenerId RemoteConnectionService::addEventListener(const std::string& type, Li
 }
 
 ListenerId RemoteConnectionService::addEventListener(const std::string& type, Listener fn, Token owner) {
-    return events_->addEventListener(type, [fn = std::move(fn), owner = std::move(owner)](Event& e) {
-        if (!owner.expired()) fn(e);
-    });
+    return events_->addEventListener(type, std::move(fn), std::move(owner));
 }
 
 void RemoteConnectionService::onReply(uint64_t call, const std::string& responseUri, const HttpResponse& response) {

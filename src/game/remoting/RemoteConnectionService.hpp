@@ -132,7 +132,7 @@ public:
     // Listeners of the announcements. A listener may remove itself, close the
     // connection or destroy it while it runs.
     ListenerId addEventListener(const std::string& type, Listener fn);
-    // A listener that is skipped once `owner` has expired.
+    // A listener that goes once `owner` has expired.
     ListenerId addEventListener(const std::string& type, Listener fn, Token owner);
     void removeEventListener(ListenerId id) { events_->removeEventListener(id); }
     void removeEventListeners(const std::string& type) { events_->removeEventListeners(type); }
