@@ -254,7 +254,6 @@ private:
 
     // ---- input ----
     void attachShowListeners();
-    void detachShowListeners();
     void onTapArea(Event& e);
     void onMeter(Event& e);
     void onKeyDown(Event& e);
@@ -303,7 +302,6 @@ private:
     Application* app_ = nullptr;
     CallGroup countdownGroup_;     // the running countdown timer
     TaskId runsCalloutEnd_ = 0;
-    std::vector<std::pair<EventDispatcher*, ListenerId>> showListeners_;
 };
 
 }  // namespace pv::game

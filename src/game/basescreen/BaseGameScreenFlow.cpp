@@ -70,14 +70,13 @@ void BaseGameScreen::onShow() {
 }
 
 void BaseGameScreen::onHide() {
-    // The showing's token is gone already: every delayed step, tween, timer and
-    // reply handler bound to it is dropped.
+    // The showing's token is gone already: every delayed step, tween, timer,
+    // reply handler and listener bound to it is dropped.
     auto& k = StaticKeyEngine::key;
     state_ = MatchState::Hidden;
     k.isGameRunning = false;
     if (!pageBuilt_) return;
     stopCelebration();
-    detachShowListeners();
     const bool wasPaused = driver_.paused();
     driver_.stop();
     countdownGroup_.cancelAll();
