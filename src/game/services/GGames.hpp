@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "game/data/GameEvents.hpp"
 #include "game/services/social/SocialNetwork.hpp"
 #include "platform/display/Event.hpp"
 
@@ -22,8 +23,8 @@ namespace pv::game::services {
 class GGames : public EventDispatcher {
 public:
     static GGames ins;
-    static constexpr const char* FB_SIGNED_IN = "FB_SIGNED_IN";
-    static constexpr const char* FB_SIGNED_OUT = "FB_SIGNED_OUT";
+    static constexpr const char* FB_SIGNED_IN = GameEvent::FB_SIGNED_IN;
+    static constexpr const char* FB_SIGNED_OUT = GameEvent::FB_SIGNED_OUT;
     static constexpr const char* PERMISSIONS = "public_profile,user_friends,email";
 
     GGames();
