@@ -9,6 +9,7 @@
 #include "game/custom/MaskedImageLoader.hpp"
 #include "game/custom/MultiAlign.hpp"
 #include "game/custom/ProfilePicture.hpp"
+#include "game/data/GameEvents.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/data/UserData.hpp"
 #include "game/menu/MenuLayout.hpp"
@@ -17,6 +18,7 @@
 #include "game/services/GGames.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "game/util/SpinGame.hpp"
+#include "platform/display/EventType.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/Application.hpp"
 #include "platform/ui/LocalNotifications.hpp"
@@ -93,7 +95,7 @@ void UserLeaderBoard::build() {
     strip_->setAlpha(0.7);
     strip_->setPosition(topLeft.x, topLeft.y + MenuLayout::panelDy);
     // The strip covers the board: nothing under it takes a touch.
-    strip_->addEventListener("touch", [](Event& e) { e.stopPropagation(); });
+    strip_->addEventListener(EventType::TOUCH, [](Event& e) { e.stopPropagation(); });
     message_ = make<CustomTextField>(kAreaWidth - 80, 80, kInternetMessage, StaticKeyEngine::Vera, 20, 0xFFFFFF);
     message_->name = "careerMessage";
     message_->setWordWrap(true);
@@ -216,7 +218,7 @@ void UserLeaderBoard::buildSpinButton() {
     spinTxt_->setPosition(kSpinTextX, 4);
     btn->setVisible(false);
     btn->setEnabled(false);
-    btn->addEventListener("triggered", [this](Event& e) {
+    btn->addEventListener(EventType::TRIGGERED, [this](Event& e) {
         e.stopPropagation();
         onSpinTap();
     });
@@ -330,7 +332,7 @@ void UserLeaderBoard::updateLeader() {
     applyHeld(*reply);
     drawStatistics();
     drawCabinet();
-    if (Stage* st = stage()) st->broadcast("UPDATE_STARS", nlohmann::json::object());
+    if (Stage* st = stage()) st->broadcast(GameEvent::UPDATE_STARS, nlohmann::json::object());
 }
 
 void UserLeaderBoard::applyHeld(const UserRankReply& reply) {

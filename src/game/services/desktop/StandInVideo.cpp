@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/data/StaticKeyEngine.hpp"
+#include "platform/display/EventType.hpp"
 #include "platform/display/Image.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/display/TextField.hpp"
@@ -69,7 +70,7 @@ void StandInVideo::buildLayer() {
     layer->name = "RewardedVideo";
     layer->make<Quad>(w, h, 0x000000);
     // The video takes every touch: the game below waits.
-    layer->addEventListener("touch", [](Event& e) { e.stopPropagation(); });
+    layer->addEventListener(EventType::TOUCH, [](Event& e) { e.stopPropagation(); });
 
     auto* title = layer->make<TextField>(w, 60, "Rewarded video", font, 32, 0xFFFFFF, true);
     title->setY(h / 2 - 90);
@@ -87,7 +88,7 @@ void StandInVideo::buildLayer() {
     close->name = "closeBtn";
     close->setLabel(std::make_unique<TextField>(kCloseSize, kCloseSize, "X", font, 26, 0xFFFFFF, true));
     close->setPosition(w - kCloseSize - 12, 12);
-    close->addEventListener("triggered", [this](Event&) { this->close(); });
+    close->addEventListener(EventType::TRIGGERED, [this](Event&) { this->close(); });
 
     layer_ = stage.addChild(std::move(layer));
     layerLife_ = layer_->lifeToken();
