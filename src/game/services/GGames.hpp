@@ -69,11 +69,10 @@ private:
     std::unique_ptr<ShareSheets> sheets_;
     std::string appId_;
     std::unique_ptr<remoting::RemoteConnectionService> pending_;
-    ListenerId pendingListener_ = 0;
     // Answers asked for before a sign-out are stale.
     unsigned signOuts_ = 0;
     // Renewed at release: answers of an earlier run are dropped.
-    std::shared_ptr<char> life_;
+    CallGroup life_;
 };
 
 }  // namespace pv::game::services

@@ -105,16 +105,11 @@ SocialSheet::SocialSheet(double stageWidth, double stageHeight, Content content,
 }
 
 void SocialSheet::onAddedToStage() {
-    keyStage_ = stage();
     // Above the screens' own key listeners, which were there before it.
-    if (keyStage_) keyListener_ = keyStage_->addEventListener(EventType::KEY_DOWN, [this](Event& e) { onKey(e); }, 1);
+    if (Stage* st = stage()) st->addEventListener(EventType::KEY_DOWN, [this](Event& e) { onKey(e); }, onStage_.token(), 1);
 }
 
-void SocialSheet::onRemovedFromStage() {
-    if (keyStage_) keyStage_->removeEventListener(keyListener_);
-    keyStage_ = nullptr;
-    keyListener_ = 0;
-}
+void SocialSheet::onRemovedFromStage() { onStage_.cancelAll(); }
 
 void SocialSheet::onKey(Event& e) {
     if (answered_) return;
