@@ -263,7 +263,7 @@ void UserLeaderBoard::request() {
     p.fbId = id;
     p.reportMark = ScoreReports::key.mark();
     p.connection->addEventListener(
-        remoting::RemoteConnectionService::READY, [this, call](Event& e) { onReply(call, e.data); }, life_);
+        remoting::RemoteConnectionService::READY, [this, call](Event& e) { onReply(call, e.data); }, lifeToken());
     p.connection->send(remoting::method::getUserRank, id);
     pending_[call] = std::move(p);
     ++requestsSent_;
@@ -395,7 +395,7 @@ void UserLeaderBoard::setSpinState(const CareerRow& row) {
             // Nothing to count down: ask again a while later, not at once.
             if (spinTxt_) spinTxt_->setText(clockText(0));
             if (Application* app = CommonMethods::fun.app())
-                app->timers().delayedCall(kSpinRetrySeconds, [this] { getLeaders(true); }, {retry_.token(), life_});
+                app->timers().delayedCall(kSpinRetrySeconds, [this] { getLeaders(true); }, {retry_.token(), lifeToken()});
             return;
         }
         countdownEnd_ = nowSeconds() + row.spinRemainTime;
@@ -415,7 +415,7 @@ void UserLeaderBoard::startCountdownTicks() {
     stopCountdownTicks();
     Application* app = CommonMethods::fun.app();
     if (!app || countdownEnd_ == 0) return;
-    app->timers().delayedCall(1.0, [this] { onCountdownTick(); }, {countdownTicks_.token(), life_}, this, 0);
+    app->timers().delayedCall(1.0, [this] { onCountdownTick(); }, {countdownTicks_.token(), lifeToken()}, this, 0);
 }
 
 void UserLeaderBoard::onCountdownTick() {
@@ -448,7 +448,7 @@ void UserLeaderBoard::onSpinTap() {
     if (!spinGame_) {
         Node* root = this;
         while (root->parent() && !dynamic_cast<EngineRoot*>(root)) root = root->parent();
-        std::weak_ptr<char> life = life_;
+        const Token life = lifeToken();
         spinGame_ = root->addChild(std::make_unique<SpinGame>([this, life](bool force) {
             if (!life.expired()) getLeaders(force);
         }));

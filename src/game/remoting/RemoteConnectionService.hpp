@@ -170,7 +170,7 @@ private:
     std::map<uint64_t, HttpRequestId> pending_;  // calls on their way (0: still waiting for a token)
     // The listeners live apart, so a dispatch can finish after a listener destroyed the connection.
     std::shared_ptr<EventDispatcher> events_ = std::make_shared<EventDispatcher>();
-    std::shared_ptr<char> life_ = std::make_shared<char>();
+    CallGroup life_;
 };
 
 }  // namespace pv::game::remoting

@@ -31,7 +31,7 @@ void StandInVideo::report(AdResult r) {
     // On the runtime's timers: a video is had, and closed, in the background too.
     app_.timers().delayedCall(0, [this, r] {
         if (handler_) handler_(r);
-    }, {life_});
+    }, {life_.token()});
 }
 
 void StandInVideo::requestRewardedVideo(const RewardedVideoSettings&) {
@@ -49,7 +49,7 @@ void StandInVideo::requestRewardedVideo(const RewardedVideoSettings&) {
         loading_ = false;
         loaded_ = true;
         if (handler_) handler_(AdResult::VideoAvailable);
-    }, {life_});
+    }, {life_.token()});
 }
 
 bool StandInVideo::showRewardedVideo(const RewardedVideoSettings&) {
