@@ -11,6 +11,7 @@
 #include "game/TrainingGameScreen.hpp"
 #include "game/basescreen/ScoreReports.hpp"
 #include "game/data/EventName.hpp"
+#include "game/data/GameEvents.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/data/UserData.hpp"
 #include "game/kro18screen/KRO18MainScreen.hpp"
@@ -25,6 +26,7 @@
 #include "game/util/SoundManager.hpp"
 #include "game/util/TopAlert.hpp"
 #include "platform/display/AssetStore.hpp"
+#include "platform/display/EventType.hpp"
 #include "platform/display/FontLibrary.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/Application.hpp"
@@ -136,7 +138,7 @@ void EngineRoot::onProgress(double ratio) {
 }
 
 void EngineRoot::onLoadComplete() {
-    if (Stage* st = stage()) st->broadcast("CHILD_MESSAGE", {{"msg", "ADD_COMMON_LIB"}});
+    if (Stage* st = stage()) st->broadcast(GameEvent::CHILD_MESSAGE, {{"msg", GameEvent::ADD_COMMON_LIB}});
     if (auto* fonts = FontLibrary::current()) {
         fonts->registerBitmapFont(StaticKeyEngine::BluefishBMF, StaticKeyEngine::Bluefish, 32);
         fonts->registerBitmapFont(StaticKeyEngine::VeraBMF, StaticKeyEngine::Vera, 32);
@@ -293,9 +295,9 @@ void EngineRoot::communicatorEvent(Navigation to) {
 void EngineRoot::attachListeners() {
     Stage* st = stage();
     if (!st) return;
-    st->addEventListener("keyDown", [this](Event& e) { onKey(e); });
-    app_.events().addEventListener("deactivate", [this](Event&) { onDeactivate(); });
-    app_.events().addEventListener("activate", [this](Event&) { onActivate(); });
+    st->addEventListener(EventType::KEY_DOWN, [this](Event& e) { onKey(e); });
+    app_.events().addEventListener(EventType::DEACTIVATE, [this](Event&) { onDeactivate(); });
+    app_.events().addEventListener(EventType::ACTIVATE, [this](Event&) { onActivate(); });
 }
 
 void EngineRoot::onKey(Event& e) {
@@ -318,7 +320,7 @@ void EngineRoot::backScreen() {
     if (menu_ && menu_->visible()) {
         menu_->showExit();
     } else if (StaticKeyEngine::key.isGameRunning) {
-        if (Stage* st = stage()) st->broadcast("GAME_PAUSE");
+        if (Stage* st = stage()) st->broadcast(GameEvent::GAME_PAUSE);
         gameBackConfirm();
     } else {
         communicatorEvent(EventName::MENU_PAGE);
@@ -337,7 +339,7 @@ void EngineRoot::onDeactivate() {
     if (k.isMultiPlayerRunning) return;
     // A match must not play on unseen: its tick runs on the runtime's timers.
     if (k.isGameRunning)
-        if (Stage* st = stage()) st->broadcast("GAME_PAUSE");
+        if (Stage* st = stage()) st->broadcast(GameEvent::GAME_PAUSE);
     k.IS_STAGE_ACTIVE = false;
     SoundManager::key.setMuteState(true);
     if (Stage* st = stage()) st->stop();

@@ -8,6 +8,7 @@
 #include "game/custom/Controls.hpp"
 #include "game/custom/Texts.hpp"
 #include "game/data/EventName.hpp"
+#include "game/data/GameEvents.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/data/UserData.hpp"
 #include "game/kro18screen/data/KRO18Data.hpp"
@@ -19,6 +20,7 @@
 #include "game/testscreen/data/TestMatchData.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "platform/display/AssetStore.hpp"
+#include "platform/display/EventType.hpp"
 #include "platform/display/Stage.hpp"
 
 namespace pv::game {
@@ -306,12 +308,12 @@ void MenuScreen::placeSocialButtons(double raise) {
 // ---- showing ----
 
 void MenuScreen::onShow() {
-    if (Stage* st = stage()) st->broadcast("UPDATE_STARS", {{"alignType", "right"}});
+    if (Stage* st = stage()) st->broadcast(GameEvent::UPDATE_STARS, {{"alignType", "right"}});
     setTrainBadge();
 
-    triggered_ = addEventListener("triggered", [this](Event& e) { onTriggered(e); });
-    signedIn_ = GGames::ins.addEventListener(GGames::FB_SIGNED_IN, [this](Event&) { onSignedIn(); });
-    signedOut_ = GGames::ins.addEventListener(GGames::FB_SIGNED_OUT, [this](Event&) { onSignedOut(); });
+    listen(this, EventType::TRIGGERED, [this](Event& e) { onTriggered(e); });
+    listen(&GGames::ins, GGames::FB_SIGNED_IN, [this](Event&) { onSignedIn(); });
+    listen(&GGames::ins, GGames::FB_SIGNED_OUT, [this](Event&) { onSignedOut(); });
 
     showSignedIn();
     if (!UserData::key.FB_ID.empty()) {
@@ -327,17 +329,10 @@ void MenuScreen::onShow() {
 
 void MenuScreen::onHide() {
     for (MenuPanel* p : panels_) show(p, false);
-    if (triggered_) removeEventListener(triggered_);
-    if (signedIn_) GGames::ins.removeEventListener(signedIn_);
-    if (signedOut_) GGames::ins.removeEventListener(signedOut_);
-    triggered_ = signedIn_ = signedOut_ = 0;
 }
 
-MenuScreen::~MenuScreen() {
-    // The sign-in service outlives the menu.
-    if (signedIn_) GGames::ins.removeEventListener(signedIn_);
-    if (signedOut_) GGames::ins.removeEventListener(signedOut_);
-}
+// The sign-in service outlives the menu: its listeners here go with the showing.
+MenuScreen::~MenuScreen() = default;
 
 void MenuScreen::onSignedIn() {
     showSignedIn();
@@ -405,11 +400,10 @@ void MenuScreen::showSignInPromotion() {
         promo->setPressedScale(1);
         promotion_ = host->addChild(std::move(promo));
         promotion_->position(MultiAlign::CENTER_MIDDLE);
-        promotion_->addEventListener("triggered", [this, life = lifeToken()](Event&) {
-            if (life.expired()) return;
+        promotion_->addEventListener(EventType::TRIGGERED, [this](Event&) {
             promotion_->setVisible(false);
             if (!GGames::ins.checkSignedIn()) pressSignIn();
-        });
+        }, lifeToken());
     }
     promotion_->setVisible(true);
     promotion_->raiseToTop();

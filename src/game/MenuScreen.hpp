@@ -107,7 +107,6 @@ private:
     Node* shareBtn_ = nullptr;
     Node* moreBtn_ = nullptr;
     Node* rateUsBtn_ = nullptr;
-    ListenerId triggered_ = 0, signedIn_ = 0, signedOut_ = 0;
 };
 
 }  // namespace pv::game

@@ -7,6 +7,7 @@
 #include "game/Settings.hpp"
 #include "game/custom/MultiAlign.hpp"
 #include "game/custom/Controls.hpp"
+#include "game/data/GameEvents.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/remoting/Gateway.hpp"
 #include "game/services/AdLeader.hpp"
@@ -67,7 +68,7 @@ PVL::PVL(Application& app) : app_(app) {
     root_ = stage.addChild(std::move(root));
     stage.start();
 
-    stage.broadcasts().addEventListener("CHILD_MESSAGE", [this](Event& e) { onChildMessage(e.data); });
+    stage.broadcasts().addEventListener(GameEvent::CHILD_MESSAGE, [this](Event& e) { onChildMessage(e.data); });
 
     ToastLumo::instance.init(stage);
     DialogStyle dialogLook;
@@ -90,12 +91,12 @@ void PVL::onChildMessage(const nlohmann::json& data) {
     if (!data.is_object() || !data.contains("msg") || !data["msg"].is_string()) return;
     const std::string msg = data["msg"].get<std::string>();
     // Alone on the device there is no host, and its messages reach nobody.
-    if (msg == "KILL_INSTALLER") {
+    if (msg == GameEvent::KILL_INSTALLER) {
         if (host_) host_->killMe();
-    } else if (msg == "CHILD_ASSESTS_PROGRESS") {
+    } else if (msg == GameEvent::CHILD_ASSESTS_PROGRESS) {
         if (host_ && data.contains("progressCnt") && data["progressCnt"].is_number())
             host_->childAssetsProgress(data["progressCnt"].get<double>());
-    } else if (msg == "ADD_COMMON_LIB") {
+    } else if (msg == GameEvent::ADD_COMMON_LIB) {
         services::AdLeader::ad.init(app_.stage());
         services::GAtrack::track.init();
     }

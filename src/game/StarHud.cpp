@@ -2,6 +2,7 @@
 
 #include "game/ScreenHost.hpp"
 #include "game/custom/Controls.hpp"
+#include "game/data/GameEvents.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/data/UserData.hpp"
 #include "platform/display/AssetStore.hpp"
@@ -43,12 +44,7 @@ void StarHud::redraw() {
 void StarHud::onShow() {
     redraw();
     if (!stage()) return;
-    listener_ = stage()->broadcasts().addEventListener("UPDATE_STARS", [this](Event& e) { onUpdateStars(e.data); });
-}
-
-void StarHud::onHide() {
-    if (stage() && listener_) stage()->broadcasts().removeEventListener(listener_);
-    listener_ = 0;
+    listen(&stage()->broadcasts(), GameEvent::UPDATE_STARS, [this](Event& e) { onUpdateStars(e.data); });
 }
 
 void StarHud::onUpdateStars(const nlohmann::json& payload) {

@@ -19,12 +19,10 @@ public:
 protected:
     void build() override;
     void onShow() override;
-    void onHide() override;
 
 private:
     void onUpdateStars(const nlohmann::json& payload);
     void redraw();
-    ListenerId listener_ = 0;
     CustomImage* label_ = nullptr;
     TextField* count_ = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "game/util/CommonMethods.hpp"
 #include "game/util/SoundManager.hpp"
 #include "game/util/TimingDial.hpp"
+#include "platform/display/EventType.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/Application.hpp"
 #include "platform/ui/Dialogs.hpp"
@@ -55,7 +56,6 @@ TrainingGameScreen::TrainingGameScreen()
 }
 
 TrainingGameScreen::~TrainingGameScreen() {
-    detachListeners();
     // Children go first: the ball and batsman nodes read the core.
     removeChildren();
 }
@@ -139,24 +139,6 @@ void TrainingGameScreen::buildHelp() {
 
 // ---------------------------------------------------------------- listeners
 
-void TrainingGameScreen::listen(EventDispatcher* d, const char* type, Listener fn, bool skip) {
-    if (!d) return;
-    const ListenerId id = d->addEventListener(type, std::move(fn));
-    if (skip) skipListener_ = {d, id};
-    else listeners_.emplace_back(d, id);
-}
-
-void TrainingGameScreen::unlistenSkip() {
-    if (skipListener_.first) skipListener_.first->removeEventListener(skipListener_.second);
-    skipListener_ = {nullptr, 0};
-}
-
-void TrainingGameScreen::detachListeners() {
-    unlistenSkip();
-    for (auto& [dispatcher, id] : listeners_) dispatcher->removeEventListener(id);
-    listeners_.clear();
-}
-
 // ---------------------------------------------------------------- show and hide
 
 void TrainingGameScreen::onShow() {
@@ -172,15 +154,15 @@ void TrainingGameScreen::onShow() {
     show(_hintScreen, true);
     show(_darkBg, true);
 
-    listen(_hintScreen, "triggered", [this](Event&) { onHelpTapped(); });
-    listen(_playBtn, "triggered", [this](Event&) { onPlay(); });
-    listen(_skipBtn, "triggered", [this](Event&) { skip(); }, true);
-    listen(nodes_.tapArea, "touch", [this](Event& e) { onTapArea(e); });
-    listen(nodes_.dial, "touch", [this](Event& e) { onTapArea(e); });
-    listen(nodes_.powerMeter, "touch", [this](Event& e) { onMeter(e); });
+    listen(_hintScreen, EventType::TRIGGERED, [this](Event&) { onHelpTapped(); });
+    listen(_playBtn, EventType::TRIGGERED, [this](Event&) { onPlay(); });
+    if (_skipBtn) _skipBtn->addEventListener(EventType::TRIGGERED, [this](Event&) { skip(); }, skipTap_.token());
+    listen(nodes_.tapArea, EventType::TOUCH, [this](Event& e) { onTapArea(e); });
+    listen(nodes_.dial, EventType::TOUCH, [this](Event& e) { onTapArea(e); });
+    listen(nodes_.powerMeter, EventType::TOUCH, [this](Event& e) { onMeter(e); });
     if (Stage* st = stage()) {
-        listen(st, "keyDown", [this](Event& e) { onKeyDown(e); });
-        listen(st, "keyUp", [this](Event& e) { onKeyUp(e); });
+        listen(st, EventType::KEY_DOWN, [this](Event& e) { onKeyDown(e); });
+        listen(st, EventType::KEY_UP, [this](Event& e) { onKeyUp(e); });
     }
     show(_skipBtn, true);
     driver_.start(*this, showing(), app_);
@@ -190,11 +172,11 @@ void TrainingGameScreen::onShow() {
 }
 
 void TrainingGameScreen::onHide() {
-    // The showing's token is gone already: the hint loop, the signs' tweens and
-    // the dialog's answer are dropped with it.
+    // The showing's token is gone already: the hint loop, the signs' tweens,
+    // the dialog's answer and the listeners are dropped with it.
     phase_ = Phase::Hidden;
     if (!built_) return;
-    detachListeners();
+    skipTap_.cancelAll();
     driver_.stop();
     countdownGroup_.cancelAll();
     hintGroup_.cancelAll();
@@ -212,7 +194,7 @@ void TrainingGameScreen::onHelpTapped() {
     if (phase_ != Phase::Help) return;
     // From here on only the verdict's "Skip", finishing or the back key leave.
     show(_skipBtn, false);
-    unlistenSkip();
+    skipTap_.cancelAll();
     show(_hintScreen, false);
     show(_darkBg, false);
     show(_trainTxt, true);

@@ -98,9 +98,6 @@ protected:
 private:
     void buildHelp();
     void buildHints();
-    void listen(EventDispatcher* d, const char* type, Listener fn, bool skip = false);
-    void unlistenSkip();
-    void detachListeners();
 
     void onHelpTapped();
     void startStep();
@@ -147,8 +144,7 @@ private:
     Application* app_ = nullptr;
     CallGroup countdownGroup_;  // `_startTimer`
     CallGroup hintGroup_;       // the hint loop
-    std::vector<std::pair<EventDispatcher*, ListenerId>> listeners_;
-    std::pair<EventDispatcher*, ListenerId> skipListener_{nullptr, 0};
+    CallGroup skipTap_;         // the Skip button's listener, until the help is tapped
 };
 
 }  // namespace pv::game

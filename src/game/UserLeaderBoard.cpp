@@ -10,6 +10,7 @@
 #include "game/custom/MultiAlign.hpp"
 #include "game/custom/ProfilePicture.hpp"
 #include "game/custom/Texts.hpp"
+#include "game/data/GameEvents.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/data/UserData.hpp"
 #include "game/menu/MenuLayout.hpp"
@@ -18,6 +19,7 @@
 #include "game/services/GGames.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "game/util/SpinGame.hpp"
+#include "platform/display/EventType.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/Application.hpp"
 #include "platform/ui/LocalNotifications.hpp"
@@ -93,7 +95,7 @@ void UserLeaderBoard::build() {
     strip_->setAlpha(0.7);
     strip_->setPosition(topLeft.x, topLeft.y + MenuLayout::panelDy);
     // The strip covers the board: nothing under it takes a touch.
-    strip_->addEventListener("touch", [](Event& e) { e.stopPropagation(); });
+    strip_->addEventListener(EventType::TOUCH, [](Event& e) { e.stopPropagation(); });
     message_ = make<CustomTextField>(kAreaWidth - 80, 80, kInternetMessage, StaticKeyEngine::Vera, 20, 0xFFFFFF);
     message_->name = "careerMessage";
     message_->setWordWrap(true);
@@ -216,7 +218,7 @@ void UserLeaderBoard::buildSpinButton() {
     spinTxt_->setPosition(kSpinTextX, 4);
     btn->setVisible(false);
     btn->setEnabled(false);
-    btn->addEventListener("triggered", [this](Event& e) {
+    btn->addEventListener(EventType::TRIGGERED, [this](Event& e) {
         e.stopPropagation();
         onSpinTap();
     });
@@ -261,7 +263,7 @@ void UserLeaderBoard::request() {
     p.fbId = id;
     p.reportMark = ScoreReports::key.mark();
     p.connection->addEventListener(
-        remoting::RemoteConnectionService::READY, [this, call](Event& e) { onReply(call, e.data); }, life_);
+        remoting::RemoteConnectionService::READY, [this, call](Event& e) { onReply(call, e.data); }, lifeToken());
     p.connection->send(remoting::method::getUserRank, id);
     pending_[call] = std::move(p);
     ++requestsSent_;
@@ -330,7 +332,7 @@ void UserLeaderBoard::updateLeader() {
     applyHeld(*reply);
     drawStatistics();
     drawCabinet();
-    if (Stage* st = stage()) st->broadcast("UPDATE_STARS", nlohmann::json::object());
+    if (Stage* st = stage()) st->broadcast(GameEvent::UPDATE_STARS, nlohmann::json::object());
 }
 
 void UserLeaderBoard::applyHeld(const UserRankReply& reply) {
@@ -393,7 +395,7 @@ void UserLeaderBoard::setSpinState(const CareerRow& row) {
             // Nothing to count down: ask again a while later, not at once.
             if (spinTxt_) spinTxt_->setText(clockText(0));
             if (Application* app = CommonMethods::fun.app())
-                app->timers().delayedCall(kSpinRetrySeconds, [this] { getLeaders(true); }, {retry_.token(), life_});
+                app->timers().delayedCall(kSpinRetrySeconds, [this] { getLeaders(true); }, {retry_.token(), lifeToken()});
             return;
         }
         countdownEnd_ = nowSeconds() + row.spinRemainTime;
@@ -413,7 +415,7 @@ void UserLeaderBoard::startCountdownTicks() {
     stopCountdownTicks();
     Application* app = CommonMethods::fun.app();
     if (!app || countdownEnd_ == 0) return;
-    app->timers().delayedCall(1.0, [this] { onCountdownTick(); }, {countdownTicks_.token(), life_}, this, 0);
+    app->timers().delayedCall(1.0, [this] { onCountdownTick(); }, {countdownTicks_.token(), lifeToken()}, this, 0);
 }
 
 void UserLeaderBoard::onCountdownTick() {
@@ -446,7 +448,7 @@ void UserLeaderBoard::onSpinTap() {
     if (!spinGame_) {
         Node* root = this;
         while (root->parent() && !dynamic_cast<EngineRoot*>(root)) root = root->parent();
-        std::weak_ptr<char> life = life_;
+        const Token life = lifeToken();
         spinGame_ = root->addChild(std::make_unique<SpinGame>([this, life](bool force) {
             if (!life.expired()) getLeaders(force);
         }));

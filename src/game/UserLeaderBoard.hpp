@@ -154,7 +154,6 @@ private:
     CustomTextField* trophyTxt_ = nullptr;
     std::vector<Cup> cups_;
     std::vector<Card> cards_;
-    std::shared_ptr<char> life_ = std::make_shared<char>();
 };
 
 }  // namespace pv::game

@@ -319,6 +319,59 @@ TEST(DisplayEvents, HigherPriorityListenersRunFirstAndAdditionsWaitForTheNextDis
     EXPECT_EQ(seen, (std::vector<std::string>{"late modal", "screen", "root"}));
 }
 
+TEST(DisplayEvents, AListenerTiedToATokenGoesWhenTheTokenExpires) {
+    EventDispatcher d;
+    std::vector<std::string> seen;
+    CallGroup showing;
+    auto node = std::make_unique<Node>();
+    d.addEventListener("key", [&](Event&) { seen.push_back("showing"); }, showing.token());
+    d.addEventListener("key", [&](Event&) { seen.push_back("node"); }, node->lifeToken());
+    d.addEventListener("key", [&](Event&) { seen.push_back("modal"); }, node->lifeToken(), 1);
+    d.addEventListener("key", [&](Event&) { seen.push_back("untied"); });
+    d.dispatchEventWith("key");
+    EXPECT_EQ(seen, (std::vector<std::string>{"modal", "showing", "node", "untied"}));
+
+    seen.clear();
+    showing.cancelAll();
+    d.dispatchEventWith("key");
+    EXPECT_EQ(seen, (std::vector<std::string>{"modal", "node", "untied"}));
+
+    seen.clear();
+    node.reset();
+    EXPECT_TRUE(d.hasEventListener("key"));
+    d.dispatchEventWith("key");
+    EXPECT_EQ(seen, (std::vector<std::string>{"untied"}));
+
+    // Once every owner has gone, nothing listens any more.
+    EventDispatcher alone;
+    CallGroup group;
+    alone.addEventListener("key", [](Event&) {}, group.token());
+    EXPECT_TRUE(alone.hasEventListener("key"));
+    group.cancelAll();
+    EXPECT_FALSE(alone.hasEventListener("key"));
+}
+
+TEST(DisplayEvents, ATokenExpiredDuringADispatchStopsItsListenersAtOnce) {
+    EventDispatcher d;
+    std::vector<std::string> seen;
+    CallGroup showing;
+    // The first listener hides the screen: its later listeners do not run,
+    // and a listener tied during the dispatch waits for the next one.
+    d.addEventListener("tap", [&](Event&) {
+        seen.push_back("hide");
+        showing.cancelAll();
+        d.addEventListener("tap", [&](Event&) { seen.push_back("shown again"); }, showing.token());
+    }, showing.token());
+    d.addEventListener("tap", [&](Event&) { seen.push_back("after hide"); }, showing.token());
+    d.addEventListener("tap", [&](Event&) { seen.push_back("untied"); });
+    d.dispatchEventWith("tap");
+    EXPECT_EQ(seen, (std::vector<std::string>{"hide", "untied"}));
+
+    seen.clear();
+    d.dispatchEventWith("tap");
+    EXPECT_EQ(seen, (std::vector<std::string>{"untied", "shown again"}));
+}
+
 TEST(DisplayScale9, StretchedSlicesLeaveNoGapAtFractionalPositions) {
     auto app = headlessApp(400, 100);
     auto tex = *Texture::solid(app->renderer(), 65, 44, 0xFFFFFFFF);

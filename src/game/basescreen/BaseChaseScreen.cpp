@@ -3,9 +3,11 @@
 #include "game/ScreenHost.hpp"
 #include "game/custom/Controls.hpp"
 #include "game/custom/Texts.hpp"
+#include "game/data/GameEvents.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/services/GAtrack.hpp"
 #include "platform/display/AssetStore.hpp"
+#include "platform/display/EventType.hpp"
 
 namespace pv::game {
 
@@ -76,21 +78,13 @@ void BaseChaseScreen::refresh() {
     _wicketTxt->setText(std::to_string(card_.totalWicket));
 }
 
-void BaseChaseScreen::onShow() {
-    if (!_container) return;
-    touchListener_ = _container->addEventListener("touch", [this](Event& e) { onTouch(e); });
-}
-
-void BaseChaseScreen::onHide() {
-    if (_container && touchListener_) _container->removeEventListener(touchListener_);
-    touchListener_ = 0;
-}
+void BaseChaseScreen::onShow() { listen(_container, EventType::TOUCH, [this](Event& e) { onTouch(e); }); }
 
 void BaseChaseScreen::onTouch(Event& e) {
     if (!e.touch || e.touch->phase != TouchPhase::Ended) return;
     setVisible(false);
     services::GAtrack::track.setEvent("ChaseScore.Continue", "Button");
-    if (auto* host = hostOf(*this)) host->communicatorEvent("CHASE_REMOVED");
+    if (auto* host = hostOf(*this)) host->communicatorEvent(GameEvent::CHASE_REMOVED);
 }
 
 std::string BaseChaseScreen::team1Text() const { return textOf(_team1Txt); }

@@ -33,7 +33,6 @@ public:
 protected:
     void build() override;
     void onShow() override;
-    void onHide() override;
 
 private:
     void refresh();
@@ -53,7 +52,6 @@ private:
     CustomTextField* _targetTxt = nullptr;
     CustomTextField* _ballTxt = nullptr;
     CustomTextField* _wicketTxt = nullptr;
-    ListenerId touchListener_ = 0;
 };
 
 }  // namespace pv::game

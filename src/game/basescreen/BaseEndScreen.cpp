@@ -9,6 +9,7 @@
 #include "game/basescreen/TopPlayer.hpp"
 #include "game/custom/MaskedImageLoader.hpp"
 #include "game/custom/Texts.hpp"
+#include "game/data/GameEvents.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/remoting/RemoteConnectionService.hpp"
 #include "game/remoting/RemoteMethods.hpp"
@@ -16,6 +17,7 @@
 #include "game/services/ProfilePictures.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "platform/display/AssetStore.hpp"
+#include "platform/display/EventType.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/Application.hpp"
 
@@ -295,8 +297,8 @@ void BaseEndScreen::makeEarnedStars() {
 void BaseEndScreen::onShow() {
     if (!_bg) return;
     StaticKeyEngine::key.isGameRunning = false;
-    if (Stage* s = stage()) s->broadcast("UPDATE_STARS", {{"alignType", "left"}});
-    buttonListener_ = addEventListener("triggered", [this](Event& e) { onButton(e); });
+    if (Stage* s = stage()) s->broadcast(GameEvent::UPDATE_STARS, {{"alignType", "left"}});
+    listen(this, EventType::TRIGGERED, [this](Event& e) { onButton(e); });
 
     const Token run = showing();
     if (_nextBtn) {
@@ -334,7 +336,7 @@ void BaseEndScreen::startFlyIn() {
     }
     flyInEnd_ = later(1 + static_cast<double>(m) * stagger, [this] {
         flyInEnd_ = 0;
-        if (Stage* s = stage()) s->broadcast("UPDATE_STARS");
+        if (Stage* s = stage()) s->broadcast(GameEvent::UPDATE_STARS);
         clearEarnedStars();
     });
 }
@@ -348,9 +350,7 @@ Vec2 BaseEndScreen::canvasPoint(Vec2 p) const {
 
 void BaseEndScreen::onHide() {
     if (!_bg) return;
-    if (Stage* s = stage()) s->broadcast("UPDATE_STARS", {{"alignType", "right"}});
-    if (buttonListener_) removeEventListener(buttonListener_);
-    buttonListener_ = 0;
+    if (Stage* s = stage()) s->broadcast(GameEvent::UPDATE_STARS, {{"alignType", "right"}});
     // Nothing of this showing may run later: the stars, the end of the fly-in
     // with its broadcast, the pulse and the cycle.
     stopFlyIn();
@@ -415,7 +415,7 @@ void BaseEndScreen::getTopper() {
     dropTopperRequest();
     amfphp = remoting::openConnection(remoting::method::getTopper);
     amfphp->disableWarning = true;
-    topperListener_ = amfphp->addEventListener(
+    amfphp->addEventListener(
         remoting::RemoteConnectionServiceEvent::READY, [this](Event& e) { onTopperReply(e.data); }, showing());
     amfphp->send(remoting::method::getTopper);
 }
@@ -429,10 +429,9 @@ void BaseEndScreen::onTopperReply(const nlohmann::json& data) {
 
 void BaseEndScreen::dropTopperRequest() {
     if (!amfphp) return;
-    amfphp->removeEventListener(topperListener_);
+    // Closed and dropped, the connection takes its listener with it.
     amfphp->connectionClose();
     amfphp.reset();
-    topperListener_ = 0;
 }
 
 void BaseEndScreen::fillTopper(const std::string& jsonText) {

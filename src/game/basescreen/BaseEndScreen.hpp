@@ -113,10 +113,8 @@ private:
     CustomTextField* userName_ = nullptr;
     CustomTextField* userScore_ = nullptr;
     std::shared_ptr<remoting::RemoteConnectionService> amfphp;  // the pending top-player read
-    ListenerId topperListener_ = 0;
     std::vector<Image*> _earnedStarVec;
     TaskId flyInEnd_ = 0;
-    ListenerId buttonListener_ = 0;
 };
 
 }  // namespace pv::game

@@ -219,7 +219,6 @@ private:
 
     // ---- input ----
     void attachShowListeners();
-    void detachShowListeners();
     void onTapArea(Event& e);
     void onMeter(Event& e);
     void onKeyDown(Event& e);
@@ -268,7 +267,6 @@ private:
     Application* _app = nullptr;
     CallGroup _countdownGroup;     // the running countdown timer
     TaskId _runsCalloutEnd = 0;
-    std::vector<std::pair<EventDispatcher*, ListenerId>> showListeners_;
 };
 
 }  // namespace pv::game

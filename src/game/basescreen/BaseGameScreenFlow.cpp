@@ -70,14 +70,13 @@ void BaseGameScreen::onShow() {
 }
 
 void BaseGameScreen::onHide() {
-    // The showing's token is gone already: every delayed step, tween, timer and
-    // reply handler bound to it is dropped.
+    // The showing's token is gone already: every delayed step, tween, timer,
+    // reply handler and listener bound to it is dropped.
     auto& k = StaticKeyEngine::key;
     _state = MatchState::Hidden;
     k.isGameRunning = false;
     if (!_pageBuilt) return;
     stopCelebration();
-    detachShowListeners();
     const bool wasPaused = _driver.paused();
     _driver.stop();
     _countdownGroup.cancelAll();

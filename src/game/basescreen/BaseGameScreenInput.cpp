@@ -6,10 +6,12 @@
 #include "game/basescreen/BaseChaseScreen.hpp"
 #include "game/basescreen/BaseGameScreen.hpp"
 #include "game/custom/Controls.hpp"
+#include "game/data/GameEvents.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/services/GAtrack.hpp"
 #include "game/util/SoundManager.hpp"
 #include "game/util/TimingDial.hpp"
+#include "platform/display/EventType.hpp"
 #include "platform/display/Stage.hpp"
 
 namespace pv::game {
@@ -22,34 +24,26 @@ bool isPowerKey(int code) { return code == SDLK_LSHIFT || code == SDLK_p; }
 void BaseGameScreen::attachShowListeners() {
     Stage* st = stage();
     if (!st) return;
-    auto on = [this](EventDispatcher* d, const char* type, Listener fn) {
-        if (d) showListeners_.emplace_back(d, d->addEventListener(type, std::move(fn)));
-    };
     EventDispatcher& b = st->broadcasts();
-    on(&b, "GAME_PAUSE", [this](Event&) { pauseGame(); });
-    on(&b, "VIDEO_REWARD_AVAILABLE", [this](Event&) { _videoAvailable = true; });
-    on(&b, "VIDEO_REWARD_STATUS", [this](Event& e) { onVideoStatus(e.data); });
-    on(_darkBg, "touch", [this](Event& e) { onDarkTouch(e); });
-    on(_resumeBtn, "triggered", [this](Event&) {
+    listen(&b, GameEvent::GAME_PAUSE, [this](Event&) { pauseGame(); });
+    listen(&b, GameEvent::VIDEO_REWARD_AVAILABLE, [this](Event&) { _videoAvailable = true; });
+    listen(&b, GameEvent::VIDEO_REWARD_STATUS, [this](Event& e) { onVideoStatus(e.data); });
+    listen(_darkBg, EventType::TOUCH, [this](Event& e) { onDarkTouch(e); });
+    listen(_resumeBtn, EventType::TRIGGERED, [this](Event&) {
         if (_driver.paused()) resumeGame();
     });
-    on(_skipBtn, "triggered", [this](Event&) { onReviewButton("tSkipBtn"); });
-    on(_continueBtn, "triggered", [this](Event&) { onReviewButton("tContinueBtn"); });
-    on(_nodes.tapArea, "touch", [this](Event& e) { onTapArea(e); });
-    on(_nodes.dial, "touch", [this](Event& e) { onTapArea(e); });
-    on(_nodes.powerMeter, "touch", [this](Event& e) { onMeter(e); });
-    on(_pauseBtn, "triggered", [this](Event&) {
+    listen(_skipBtn, EventType::TRIGGERED, [this](Event&) { onReviewButton("tSkipBtn"); });
+    listen(_continueBtn, EventType::TRIGGERED, [this](Event&) { onReviewButton("tContinueBtn"); });
+    listen(_nodes.tapArea, EventType::TOUCH, [this](Event& e) { onTapArea(e); });
+    listen(_nodes.dial, EventType::TOUCH, [this](Event& e) { onTapArea(e); });
+    listen(_nodes.powerMeter, EventType::TOUCH, [this](Event& e) { onMeter(e); });
+    listen(_pauseBtn, EventType::TRIGGERED, [this](Event&) {
         pauseGame();
         services::GAtrack::track.setEvent("GamePage.pauseBtn", "Button");
     });
-    on(_muteBtn, "change", [this](Event&) { onMuteChange(); });
-    on(st, "keyDown", [this](Event& e) { onKeyDown(e); });
-    on(st, "keyUp", [this](Event& e) { onKeyUp(e); });
-}
-
-void BaseGameScreen::detachShowListeners() {
-    for (auto& [dispatcher, id] : showListeners_) dispatcher->removeEventListener(id);
-    showListeners_.clear();
+    listen(_muteBtn, EventType::CHANGE, [this](Event&) { onMuteChange(); });
+    listen(st, EventType::KEY_DOWN, [this](Event& e) { onKeyDown(e); });
+    listen(st, EventType::KEY_UP, [this](Event& e) { onKeyUp(e); });
 }
 
 // ---------------------------------------------------------------- batting

@@ -12,6 +12,7 @@
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/services/GAtrack.hpp"
 #include "game/util/PitchNodes.hpp"
+#include "platform/display/EventType.hpp"
 
 namespace pv::game {
 
@@ -292,7 +293,7 @@ void BaseLevelScreen::buildBottom() {
 
 void BaseLevelScreen::onShow() {
     if (!built_) return;
-    buttonListener_ = addEventListener("triggered", [this](Event& e) { onClickRes(e); });
+    listen(this, EventType::TRIGGERED, [this](Event& e) { onClickRes(e); });
 
     PoolRecord& r = record_;
     if (isFirstTime || r.completedPoolGameId.empty()) {
@@ -311,11 +312,6 @@ void BaseLevelScreen::onShow() {
     pagePlace_ = std::clamp(r.currentState, 1, look_.lastPage);
     pageChange();
     drawNextMatch();
-}
-
-void BaseLevelScreen::onHide() {
-    removeEventListener(buttonListener_);
-    buttonListener_ = 0;
 }
 
 void BaseLevelScreen::drawNextMatch() {

@@ -64,7 +64,6 @@ protected:
 
     void build() override;
     void onShow() override;
-    void onHide() override;
 
     // ---- the mode's parts ----
     virtual void buildViews(double top) = 0;
@@ -140,7 +139,6 @@ private:
     int pagePlace_ = 1;
     bool isFirstTime = true;
     bool built_ = false;
-    ListenerId buttonListener_ = 0;
 };
 
 }  // namespace pv::game

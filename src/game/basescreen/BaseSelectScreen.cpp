@@ -7,6 +7,7 @@
 #include "game/custom/Art.hpp"
 #include "game/data/EventName.hpp"
 #include "game/data/StaticKeyEngine.hpp"
+#include "platform/display/EventType.hpp"
 
 namespace pv::game {
 
@@ -203,21 +204,17 @@ void BaseSelectScreen::placeHighlight(const CustomSprite& tile) {
                                tile.y() + (kTileHeight * tileScale_ - hh) / 2);
 }
 
-void BaseSelectScreen::listen(EventDispatcher& d, const std::string& type, Listener fn) {
-    listeners_.emplace_back(&d, d.addEventListener(type, std::move(fn)));
-}
-
 void BaseSelectScreen::onShow() {
     if (!_teamContainer) return;  // the build shows it when it gets there
     // Before the toggle's listener: this reset does not end the hint.
     if (_skillCB) _skillCB->setSelected(false);
 
-    if (_skillCB) listen(*_skillCB, "change", [this](Event&) { onChange(); });
-    if (_playBtn) listen(*_playBtn, "triggered", [this](Event&) { onSelectPlay(); });
+    listen(_skillCB, EventType::CHANGE, [this](Event&) { onChange(); });
+    listen(_playBtn, EventType::TRIGGERED, [this](Event&) { onSelectPlay(); });
     for (CustomButton* b : {_over2Btn, _over5Btn, _over10Btn})
-        if (b) listen(*b, "triggered", [this, b](Event&) { onSelectOver(b->name); });
+        if (b) listen(b, EventType::TRIGGERED, [this, b](Event&) { onSelectOver(b->name); });
     for (CustomSprite* tile : _teamsArr)
-        listen(*tile, "touch", [this, tile](Event& e) {
+        listen(tile, EventType::TOUCH, [this, tile](Event& e) {
             if (e.touch && e.touch->phase == TouchPhase::Ended) onTeamSelect(tile);
         });
 
@@ -237,8 +234,6 @@ void BaseSelectScreen::onShow() {
 }
 
 void BaseSelectScreen::onHide() {
-    for (auto [d, id] : listeners_) d->removeEventListener(id);
-    listeners_.clear();
     hintGroup_.cancelAll();
     if (_modeAni) {
         _modeAni->setVisible(false);

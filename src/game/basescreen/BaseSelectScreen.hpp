@@ -93,7 +93,6 @@ private:
     CustomSprite* teamSpr(unsigned id);
     void onSelectOver(const std::string& overName);
     void onTeamSelect(CustomSprite* tile);
-    void listen(EventDispatcher& d, const std::string& type, Listener fn);
     void placeHighlight(const CustomSprite& tile);
 
     CustomTextField* _title = nullptr;
@@ -102,7 +101,6 @@ private:
     CustomQuad* band_ = nullptr;
     double tileScale_ = 1;
     CallGroup hintGroup_;  // the hint's pending end
-    std::vector<std::pair<EventDispatcher*, ListenerId>> listeners_;
 };
 
 }  // namespace pv::game

@@ -29,7 +29,7 @@ ScoreReports::~ScoreReports() = default;
 
 void ScoreReports::setLine(std::unique_ptr<ReportLine> line) {
     // Replies still due on the old line must not land on the new one's queue state.
-    alive_ = std::make_shared<char>();
+    alive_.cancelAll();
     inFlight_ = 0;
     for (Entry& e : queue_) e.attempt = 0;
     line_ = std::move(line);
@@ -55,7 +55,7 @@ void ScoreReports::stop() {
     handlers_.clear();
     inFlight_ = 0;
     attempts_ = 0;
-    alive_ = std::make_shared<char>();
+    alive_.cancelAll();
 }
 
 void ScoreReports::restore(const std::string& text) {
@@ -156,7 +156,7 @@ void ScoreReports::kick() {
     const std::string reportKey = head.key;
     const std::string method = head.method;
     const auto args = head.args;
-    std::weak_ptr<char> alive = alive_;
+    const Token alive = alive_.token();
     line_->call(method, args, reportKey, warn, [this, alive, id](ReportLine::Outcome outcome) {
         if (alive.lock()) finished(id, outcome);
     });

@@ -155,7 +155,7 @@ private:
     uint64_t attempts_ = 0;
     bool hearsAnswers_ = false;  // `start` made it the listener of every answer of the server
     // Replies of a line outlive nothing: they check this first.
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
+    CallGroup alive_;
 };
 
 }  // namespace pv::game

@@ -16,6 +16,7 @@
 #include "game/remoting/RemoteMethods.hpp"
 #include "game/services/GAtrack.hpp"
 #include "game/util/CommonMethods.hpp"
+#include "platform/display/EventType.hpp"
 #include "platform/runtime/Application.hpp"
 
 namespace pv::game::livematch {
@@ -125,7 +126,7 @@ void LiveMatches::build() {
     dim_->setAlpha(0.7);
     dim_->setPosition(board->x(), board->y());
     // While it covers the board, nothing under it takes a touch.
-    dim_->addEventListener("touch", [](Event& e) { e.stopPropagation(); });
+    dim_->addEventListener(EventType::TOUCH, [](Event& e) { e.stopPropagation(); });
     warning_ = text(*this, board->x() + 30, board->y() + 70, MenuLayout::boardWidth - 60, 110, kWarning, 22, 0xFFFFFF);
     warning_->name = "liveWarning";
     warning_->setWordWrap(true);
@@ -230,7 +231,7 @@ LiveMatches::Card& LiveMatches::cardAt(size_t i) {
                 b->setScale(0.66);
                 b->setPosition(flagX + (kFlagSize - play->width() * 0.66) / 2, h - play->height() * 0.66 - 14);
                 const bool a = std::string(side) == "playA";
-                b->addEventListener("triggered", [this, index, a](Event& e) {
+                b->addEventListener(EventType::TRIGGERED, [this, index, a](Event& e) {
                     e.stopPropagation();
                     onPlay(index, a);
                 });
@@ -259,22 +260,21 @@ void LiveMatches::setVisible(bool v) {
         if (likeBtn_) likeBtn_->setVisible(false);
         for (CustomButton* b : tabs_) {
             const std::string tabName = b->name;
-            handlers_.emplace_back(b, b->addEventListener("triggered", [this, tabName](Event& e) {
+            b->addEventListener(EventType::TRIGGERED, [this, tabName](Event& e) {
                 e.stopPropagation();
                 onTabTap(tabName);
-            }));
+            }, shown_.token());
         }
         if (likeBtn_)
-            handlers_.emplace_back(likeBtn_, likeBtn_->addEventListener("triggered", [](Event& e) {
+            likeBtn_->addEventListener(EventType::TRIGGERED, [](Event& e) {
                 e.stopPropagation();
                 services::GAtrack::track.setEvent("LiveMatch.fbLikeBtn", "Button");
                 CommonMethods::fun.showFBPage();
-            }));
+            }, shown_.token());
         getLiveStream(false);
     } else {
         poll_.cancelAll();
-        for (auto& [d, id] : handlers_) d->removeEventListener(id);
-        handlers_.clear();
+        shown_.cancelAll();
     }
 }
 
@@ -293,7 +293,7 @@ uint64_t LiveMatches::call(const char* method, std::map<uint64_t, Pending>& into
             if (list) onListReply(id, e.data);
             else onStreamReply(id, e.data);
         },
-        life_);
+        lifeToken());
     p.connection->send(method);
     into[id] = std::move(p);
     return id;
@@ -331,7 +331,7 @@ void LiveMatches::onListReply(uint64_t id, const nlohmann::json& data) {
 
 void LiveMatches::getLiveStream(bool repeat) {
     if (!isLiveMatchAvailable) return;
-    if (Clock* c = clock()) c->delayedCall(kPollSeconds, [this] { getLiveStream(true); }, {poll_.token(), life_});
+    if (Clock* c = clock()) c->delayedCall(kPollSeconds, [this] { getLiveStream(true); }, {poll_.token(), lifeToken()});
     const double now = nowMs();
     if (!repeat && (held_.empty() || now - listRepliedAtMs_ > kMaxAgeMs)) return;
     if (!held_.empty() && streamReplied_ && now - streamRepliedAtMs_ < kMaxAgeMs) return;

@@ -134,7 +134,7 @@ private:
     int listRequests_ = 0;
     int streamRequests_ = 0;
     CallGroup poll_;
-    std::vector<std::pair<EventDispatcher*, ListenerId>> handlers_;
+    CallGroup shown_;  // the buttons' listeners while shown
 
     // ---- nodes ----
     bool built_ = false;
@@ -147,7 +147,6 @@ private:
     CustomTextField* likeTxt_ = nullptr;
     CustomButton* likeBtn_ = nullptr;
     std::vector<Card> cards_;
-    std::shared_ptr<char> life_ = std::make_shared<char>();
 };
 
 }  // namespace pv::game::livematch

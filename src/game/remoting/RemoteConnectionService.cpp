@@ -82,7 +82,7 @@ void RemoteConnectionService::send(const std::string& method, std::vector<amf::V
     const std::string player = playerOfCall(method_, args_);
     if (player.empty() || !accessTokens.current) return post(call, method_, args_, {});
     pending_[call] = 0;
-    std::weak_ptr<char> alive = life_;
+    const Token alive = life_.token();
     std::weak_ptr<Gateway> gateway = gateway_;
     accessTokens.current(player, [this, alive, gateway, call, method = method_, args = args_,
                                   url = gatewayURL, headers = headers, encoding = encoding_](const std::string& token) {
@@ -110,7 +110,7 @@ void RemoteConnectionService::post(uint64_t call, const std::string& method, con
         return;
     }
     const std::string uri = gateway->nextResponseUri();
-    std::weak_ptr<char> alive = life_;
+    const Token alive = life_.token();
     bool tooLong = false;
     HttpRequestId request = postCall(*gateway, gatewayURL, method, uri, args, encoding_, headers, token,
                                      [this, alive, call, uri](const HttpResponse& r) {
@@ -135,9 +135,7 @@ ListenerId RemoteConnectionService::addEventListener(const std::string& type, Li
 }
 
 ListenerId RemoteConnectionService::addEventListener(const std::string& type, Listener fn, Token owner) {
-    return events_->addEventListener(type, [fn = std::move(fn), owner = std::move(owner)](Event& e) {
-        if (!owner.expired()) fn(e);
-    });
+    return events_->addEventListener(type, std::move(fn), std::move(owner));
 }
 
 void RemoteConnectionService::onReply(uint64_t call, const std::string& responseUri, const HttpResponse& response) {
@@ -198,7 +196,7 @@ bool RemoteConnectionService::keepAndAnnounce(const amf::Value& result, nlohmann
 
 bool RemoteConnectionService::announce(const std::string& type, const nlohmann::json& json, const amf::Value& v) {
     if (type.empty()) return true;
-    std::weak_ptr<char> alive = life_;
+    const Token alive = life_.token();
     std::shared_ptr<EventDispatcher> events = events_;  // outlives this dispatch whatever the listeners do
     RemoteConnectionServiceEvent e(type, json, v);
     events->invokeListeners(e);

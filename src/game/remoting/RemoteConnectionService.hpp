@@ -132,7 +132,7 @@ public:
     // Listeners of the announcements. A listener may remove itself, close the
     // connection or destroy it while it runs.
     ListenerId addEventListener(const std::string& type, Listener fn);
-    // A listener that is skipped once `owner` has expired.
+    // A listener that goes once `owner` has expired.
     ListenerId addEventListener(const std::string& type, Listener fn, Token owner);
     void removeEventListener(ListenerId id) { events_->removeEventListener(id); }
     void removeEventListeners(const std::string& type) { events_->removeEventListeners(type); }
@@ -170,7 +170,7 @@ private:
     std::map<uint64_t, HttpRequestId> pending_;  // calls on their way (0: still waiting for a token)
     // The listeners live apart, so a dispatch can finish after a listener destroyed the connection.
     std::shared_ptr<EventDispatcher> events_ = std::make_shared<EventDispatcher>();
-    std::shared_ptr<char> life_ = std::make_shared<char>();
+    CallGroup life_;
 };
 
 }  // namespace pv::game::remoting

@@ -1,5 +1,6 @@
 #include "game/services/AdLeader.hpp"
 
+#include "game/data/GameEvents.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/services/Guarded.hpp"
 #include "platform/display/Stage.hpp"
@@ -46,7 +47,7 @@ void AdLeader::init(Stage& stage) {
 
 void AdLeader::requestRewardVideo() {
     if (ready_) {
-        if (stage_) stage_->broadcast("VIDEO_REWARD_AVAILABLE");
+        if (stage_) stage_->broadcast(GameEvent::VIDEO_REWARD_AVAILABLE);
         return;
     }
     if (usable()) guarded([&] { service_->requestRewardedVideo(settings_); });
@@ -103,7 +104,7 @@ void AdLeader::onResult(AdResult r) {
 }
 
 void AdLeader::reportStatus(const char* result) {
-    if (stage_) stage_->broadcast("VIDEO_REWARD_STATUS", {{"result", result}});
+    if (stage_) stage_->broadcast(GameEvent::VIDEO_REWARD_STATUS, {{"result", result}});
 }
 
 }  // namespace pv::game::services

@@ -10,7 +10,7 @@ namespace pv::game::services {
 
 GGames GGames::ins;
 
-GGames::GGames() : life_(std::make_shared<char>()) {}
+GGames::GGames() = default;
 
 GGames::~GGames() = default;
 
@@ -26,7 +26,7 @@ void GGames::release() {
     sheets_.reset();
     appId_.clear();
     signOuts_ = 0;
-    life_ = std::make_shared<char>();
+    life_.cancelAll();
     removeAllEventListeners();
 }
 
@@ -38,7 +38,7 @@ bool GGames::supported() const {
 
 void GGames::init() {
     if (!supported()) return;
-    std::weak_ptr<char> life = life_;
+    const Token life = life_.token();
     remoting::RemoteConnectionService::accessTokens = {
         [this, life](const std::string& id) { return !life.expired() && holdsTokenFor(id); },
         [this, life](const std::string& id, std::function<void(const std::string&)> ready) {
@@ -46,7 +46,7 @@ void GGames::init() {
             accessTokenFor(id, std::move(ready));
         }};
     guarded([&] {
-        network_->init(appId_, [this, life = std::weak_ptr<char>(life_)](SocialEvent e) {
+        network_->init(appId_, [this, life = life_.token()](SocialEvent e) {
             if (!life.expired()) onNetworkEvent(e);
         });
     });
@@ -137,7 +137,7 @@ void GGames::onNetworkEvent(SocialEvent e) {
 
 void GGames::readProfile() {
     guarded([&] {
-        network_->requestOwnProfile({"email"}, [this, life = std::weak_ptr<char>(life_),
+        network_->requestOwnProfile({"email"}, [this, life = life_.token(),
                                                 asked = signOuts_](ProfileAnswer answer) {
             if (!life.expired()) onProfile(answer, asked);
         });
@@ -164,10 +164,8 @@ void GGames::onProfile(const ProfileAnswer& answer, unsigned signOutsAtRequest) 
 void GGames::dropPending() {
     if (!pending_) return;
     auto conn = std::move(pending_);
-    guarded([&] {
-        conn->removeEventListener(pendingListener_);
-        conn->connectionClose();
-    });
+    // Closed and dropped, the connection takes its listener with it.
+    guarded([&] { conn->connectionClose(); });
 }
 
 void GGames::addNewUserToServer() {
@@ -178,8 +176,8 @@ void GGames::addNewUserToServer() {
     guarded([&] {
         pending_ = remoting::openConnection(remoting::method::updateNewUser);
         // The answer is not read; the call only has to be made.
-        pendingListener_ = pending_->addEventListener(
-            remoting::RemoteConnectionServiceEvent::READY, [this](Event&) { dropPending(); }, Token(life_));
+        pending_->addEventListener(
+            remoting::RemoteConnectionServiceEvent::READY, [this](Event&) { dropPending(); }, life_.token());
         pending_->send(remoting::method::updateNewUser, u.FB_ID, u.FB_NAME, u.EMAIL_ID, u.COUNTRY);
     });
 }

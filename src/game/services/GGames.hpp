@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "game/data/GameEvents.hpp"
 #include "game/services/social/SocialNetwork.hpp"
 #include "platform/display/Event.hpp"
 
@@ -22,8 +23,8 @@ namespace pv::game::services {
 class GGames : public EventDispatcher {
 public:
     static GGames ins;
-    static constexpr const char* FB_SIGNED_IN = "FB_SIGNED_IN";
-    static constexpr const char* FB_SIGNED_OUT = "FB_SIGNED_OUT";
+    static constexpr const char* FB_SIGNED_IN = GameEvent::FB_SIGNED_IN;
+    static constexpr const char* FB_SIGNED_OUT = GameEvent::FB_SIGNED_OUT;
     static constexpr const char* PERMISSIONS = "public_profile,user_friends,email";
 
     GGames();
@@ -68,11 +69,10 @@ private:
     std::unique_ptr<ShareSheets> sheets_;
     std::string appId_;
     std::unique_ptr<remoting::RemoteConnectionService> pending_;
-    ListenerId pendingListener_ = 0;
     // Answers asked for before a sign-out are stale.
     unsigned signOuts_ = 0;
     // Renewed at release: answers of an earlier run are dropped.
-    std::shared_ptr<char> life_;
+    CallGroup life_;
 };
 
 }  // namespace pv::game::services

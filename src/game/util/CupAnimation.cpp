@@ -1,6 +1,7 @@
 #include "game/util/CupAnimation.hpp"
 
 #include "game/ScreenHost.hpp"
+#include "game/data/GameEvents.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "platform/display/AssetStore.hpp"
 #include "platform/display/Stage.hpp"
@@ -58,7 +59,7 @@ void CupAnimation::play(const std::string& tName) {
     _cupImg->tween(kFade, ease::inBounce, {run}).delay(kGrow + 4 * kHop).fadeTo(0.3).scaleTo(3);
     later(kDuration, [this] {
         setVisible(false);
-        if (auto* host = hostOf(*this)) host->communicatorEvent("CUP_ANIMATION_COMPLETED");
+        if (auto* host = hostOf(*this)) host->communicatorEvent(GameEvent::CUP_ANIMATION_COMPLETED);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/util/PitchNodes.hpp"
+#include "platform/display/EventType.hpp"
 #include "platform/runtime/Application.hpp"
 
 namespace pv::game {
@@ -24,16 +25,14 @@ void PitchDriver::start(Node& screen, Token showing, Application* app) {
     });
     if (app_) {
         EventDispatcher& events = app_->events();
-        appListeners_.push_back(events.addEventListener("deactivate", [this](Event&) { onBackground(true); }));
-        appListeners_.push_back(events.addEventListener("activate", [this](Event&) { onBackground(false); }));
+        events.addEventListener(EventType::DEACTIVATE, [this](Event&) { onBackground(true); }, appListening_.token());
+        events.addEventListener(EventType::ACTIVATE, [this](Event&) { onBackground(false); }, appListening_.token());
         background_ = !app_->active();
     }
 }
 
 void PitchDriver::stop() {
-    if (app_)
-        for (ListenerId id : appListeners_) app_->events().removeEventListener(id);
-    appListeners_.clear();
+    appListening_.cancelAll();
     frames_.stop();
     tickWanted_ = false;
     paused_ = false;

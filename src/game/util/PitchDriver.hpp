@@ -81,7 +81,7 @@ private:
     Application* app_ = nullptr;
     CallGroup tickGroup_;
     Ticker frames_;
-    std::vector<ListenerId> appListeners_;
+    CallGroup appListening_;  // the application's activation, while started
     bool tickWanted_ = false;
     bool tickRunning_ = false;
     bool paused_ = false;

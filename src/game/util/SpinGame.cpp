@@ -7,12 +7,14 @@
 #include "game/ScreenHost.hpp"
 #include "game/custom/Art.hpp"
 #include "game/custom/MultiAlign.hpp"
+#include "game/data/GameEvents.hpp"
 #include "game/data/StaticKeyEngine.hpp"
 #include "game/data/UserData.hpp"
 #include "game/remoting/RemoteConnectionService.hpp"
 #include "game/remoting/RemoteMethods.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "game/util/SoundManager.hpp"
+#include "platform/display/EventType.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/Application.hpp"
 
@@ -97,7 +99,7 @@ void SpinGame::build() {
     dim_->name = "spinDim";
     dim_->setAlpha(0.8);
     // The dim layer takes every touch, so nothing under the wheel can be tapped.
-    dim_->addEventListener("touch", [](Event& e) { e.stopPropagation(); });
+    dim_->addEventListener(EventType::TOUCH, [](Event& e) { e.stopPropagation(); });
 
     const Vec2 centre = MultiAlign::getMultiPos(MultiAlign::CENTER_MIDDLE, 0, 0);
     if (auto tex = artTexture("spingame/inner_circle")) {
@@ -126,7 +128,7 @@ void SpinGame::build() {
         // Disabled while the wheel turns, and opaque then: the hub stays blank.
         hubBtn_->setDisabledAlpha(1);
         hubBtn_->setEnabled(false);
-        hubBtn_->addEventListener("triggered", [this](Event&) { onHubTap(); });
+        hubBtn_->addEventListener(EventType::TRIGGERED, [this](Event&) { onHubTap(); });
     }
     prizeTxt_ = make<CustomTextField>(130, 56, "", StaticKeyEngine::Bluefish, 45, 0x000000);
     prizeTxt_->name = "prizeTxt";
@@ -259,7 +261,7 @@ void SpinGame::onServerReply() {
         const uint64_t sum = uint64_t{UserData::key.AVAILABLE_STARS} + value_;
         UserData::key.AVAILABLE_STARS = static_cast<uint32_t>(std::min<uint64_t>(sum, UINT32_MAX));
         if (auto* host = hostOf(*this)) host->storeToSO("userData", UserData::key.getDynamicData());
-        if (Stage* st = stage()) st->broadcast("UPDATE_STARS", nlohmann::json::object());
+        if (Stage* st = stage()) st->broadcast(GameEvent::UPDATE_STARS, nlohmann::json::object());
     }
     if (finalFun_) finalFun_(true);
 }

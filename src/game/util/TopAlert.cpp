@@ -6,6 +6,7 @@
 #include "game/services/ProfilePictures.hpp"
 #include "game/util/CommonMethods.hpp"
 #include "platform/display/AssetStore.hpp"
+#include "platform/display/EventType.hpp"
 #include "platform/runtime/Application.hpp"
 
 namespace pv::game {
@@ -55,7 +56,7 @@ void TopAlert::build() {
         auto* close = make<CustomButton>(*closeTex);
         close->name = "tCloseBtn";
         close->position(MultiAlign::TOP_MIDDLE, -180, 0);
-        close->addEventListener("triggered", [this](Event&) { closeAlert(); });
+        close->addEventListener(EventType::TRIGGERED, [this](Event&) { closeAlert(); });
     }
 
     picture_ = make<CustomImageLoader>();
@@ -82,7 +83,7 @@ void TopAlert::build() {
         label->setY(-2);
         joinBtn->setLabel(std::move(label));
         joinBtn->position(MultiAlign::TOP_MIDDLE, 125, 5);
-        joinBtn->addEventListener("triggered", [this](Event&) { join(); });
+        joinBtn->addEventListener(EventType::TRIGGERED, [this](Event&) { join(); });
     }
     setY(-100);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/display/Ease.hpp"
+#include "platform/display/Token.hpp"
 
 namespace pv {
 
@@ -19,18 +20,6 @@ class Node;
 class Tween;
 
 using TaskId = uint64_t;
-using Token = std::weak_ptr<const void>;
-
-// A renewable lifetime token: `cancelAll` expires everything bound to it so far.
-class CallGroup {
-public:
-    CallGroup() : token_(std::make_shared<char>()) {}
-    Token token() const { return token_; }
-    void cancelAll() { token_ = std::make_shared<char>(); }
-
-private:
-    std::shared_ptr<const void> token_;
-};
 
 class Animatable {
 public:

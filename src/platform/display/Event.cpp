@@ -7,12 +7,21 @@ namespace pv {
 ListenerId EventDispatcher::nextId_ = 1;
 
 ListenerId EventDispatcher::addEventListener(const std::string& type, Listener fn, int priority) {
-    ListenerId id = nextId_++;
-    Entry e{id, type, std::move(fn), priority};
+    return add(Entry{nextId_++, type, std::move(fn), priority, false, false, {}});
+}
+
+ListenerId EventDispatcher::addEventListener(const std::string& type, Listener fn, Token owner, int priority) {
+    return add(Entry{nextId_++, type, std::move(fn), priority, false, true, std::move(owner)});
+}
+
+ListenerId EventDispatcher::add(Entry e) {
+    const ListenerId id = e.id;
+    // Owners that come and go (a screen shown again and again) leave no dead entries behind.
+    needsCompaction_ = true;
     if (dispatching_ > 0) {
         added_.push_back(std::move(e));
-        needsCompaction_ = true;
     } else {
+        compact();
         place(std::move(e));
     }
     return id;
@@ -50,18 +59,18 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 bool EventDispatcher::hasEventListener(const std::string& type) const {
-    auto live = [&](const Entry& l) { return !l.removed && l.type == type; };
+    auto live = [&](const Entry& l) { return l.live() && l.type == type; };
     return std::any_of(listeners_.begin(), listeners_.end(), live) ||
            std::any_of(added_.begin(), added_.end(), live);
 }
 
 void EventDispatcher::compact() {
     if (dispatching_ > 0 || !needsCompaction_) return;
-    std::erase_if(listeners_, [](const Entry& l) { return l.removed; });
+    std::erase_if(listeners_, [](const Entry& l) { return !l.live(); });
     auto added = std::move(added_);
     added_.clear();
     for (auto& e : added)
-        if (!e.removed) place(std::move(e));
+        if (e.live()) place(std::move(e));
     needsCompaction_ = false;
 }
 
@@ -70,7 +79,11 @@ void EventDispatcher::invokeListeners(Event& e) {
     // Index loop: listeners added during the dispatch land past `count`.
     size_t count = listeners_.size();
     for (size_t i = 0; i < count && i < listeners_.size(); ++i) {
-        if (listeners_[i].removed || listeners_[i].type != e.type) continue;
+        if (listeners_[i].type != e.type) continue;
+        if (!listeners_[i].live()) {
+            needsCompaction_ = true;
+            continue;
+        }
         Listener fn = listeners_[i].fn;  // copy: the entry may go while it runs
         fn(e);
     }

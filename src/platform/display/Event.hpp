@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/display/Token.hpp"
 #include "platform/geom/Geom.hpp"
 
 namespace pv {
@@ -55,6 +56,10 @@ using Listener = std::function<void(Event&)>;
 // while it runs; removal takes effect at once, additions from the next
 // dispatch on. A modal layer listens with a higher priority to take a key
 // before the screens under it.
+//
+// A listener can be tied to a token (a showing's, a node's `lifeToken()`, a
+// `CallGroup`'s): once the token has expired the listener never runs again and
+// goes, as if removed, so an owner need not keep its ids to take it off.
 class EventDispatcher {
 public:
     EventDispatcher() = default;
@@ -63,6 +68,7 @@ public:
     virtual ~EventDispatcher() = default;
 
     ListenerId addEventListener(const std::string& type, Listener fn, int priority = 0);
+    ListenerId addEventListener(const std::string& type, Listener fn, Token owner, int priority = 0);
     void removeEventListener(ListenerId id);
     void removeEventListeners(const std::string& type);
     void removeAllEventListeners();
@@ -80,12 +86,16 @@ private:
         Listener fn;
         int priority = 0;
         bool removed = false;
+        bool tied = false;
+        Token owner;
+        bool live() const { return !removed && !(tied && owner.expired()); }
     };
     std::vector<Entry> listeners_;
     std::vector<Entry> added_;  // during a dispatch, placed once it ends
     int dispatching_ = 0;
     bool needsCompaction_ = false;
     static ListenerId nextId_;
+    ListenerId add(Entry e);
     void compact();
     void place(Entry e);
 };

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/display/EventType.hpp"
 #include "platform/display/RenderContext.hpp"
 
 namespace pv {
@@ -74,14 +75,14 @@ void Stage::touch(int id, TouchPhase phase, Vec2 global) {
         target = it->second.target;
         if (phase == TouchPhase::Ended) touches_.erase(it);
     }
-    Event e("touch", nullptr, true);
+    Event e(EventType::TOUCH, nullptr, true);
     e.touch = Touch{id, phase, global, target};
     target->dispatchEvent(e);
     collectGarbage();
 }
 
 bool Stage::key(int keyCode) {
-    Event e("keyDown");
+    Event e(EventType::KEY_DOWN);
     e.keyCode = keyCode;
     e.target = this;
     e.currentTarget = this;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/display/AssetStore.hpp"
+#include "platform/display/EventType.hpp"
 
 namespace pv {
 
@@ -109,14 +110,14 @@ void Application::exit(int status) {
 void Application::activate() {
     if (active_) return;
     active_ = true;
-    events_.dispatchEventWith("activate");
+    events_.dispatchEventWith(EventType::ACTIVATE);
     stage_->setDirty();
 }
 
 void Application::deactivate() {
     if (!active_) return;
     active_ = false;
-    events_.dispatchEventWith("deactivate");
+    events_.dispatchEventWith(EventType::DEACTIVATE);
 }
 
 void Application::pressKey(int code) {
@@ -160,7 +161,7 @@ void Application::handleEvent(const SDL_Event& e) {
             break;
         }
         case SDL_KEYUP: {
-            Event up("keyUp");
+            Event up(EventType::KEY_UP);
             up.keyCode = e.key.keysym.sym;
             stage_->invokeListeners(up);
             break;

@@ -1,6 +1,7 @@
 #include "platform/runtime/DemoScene.hpp"
 
 #include "platform/display/AssetStore.hpp"
+#include "platform/display/EventType.hpp"
 #include "platform/display/Image.hpp"
 #include "platform/runtime/Application.hpp"
 
@@ -24,7 +25,7 @@ void buildDemoScene(Application& app, AssetStore*) {
     auto* button = stage.make<Quad>(160, 60, 0x1565C0);
     button->name = "button";
     button->setPosition(320, 380);
-    button->addEventListener("touch", [button](Event& e) {
+    button->addEventListener(EventType::TOUCH, [button](Event& e) {
         if (e.touch && e.touch->phase == TouchPhase::Ended) button->setColor(button->color() == 0x1565C0 ? 0xC62828 : 0x1565C0);
     });
 }

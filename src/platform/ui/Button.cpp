@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/display/EventType.hpp"
 #include "platform/display/Image.hpp"
 #include "platform/ui/Touches.hpp"
 
@@ -16,7 +17,7 @@ std::unique_ptr<Node> picture(const std::optional<Texture>& t) {
 Button::Button(std::unique_ptr<Node> upSkin, std::unique_ptr<Node> downSkin) : face_(make<Node>()) {
     setSkin(kUp, std::move(upSkin));
     setSkin(kDown, std::move(downSkin));
-    addEventListener("touch", [this](Event& e) {
+    addEventListener(EventType::TOUCH, [this](Event& e) {
         if (e.touch) onTouch(*e.touch);
     });
     addEventListener(kTouchCancel, [this](Event& e) {
@@ -165,7 +166,7 @@ void Button::onTouch(const Touch& t) {
     }
 }
 
-void Button::trigger() { dispatchEventWith("triggered", true); }
+void Button::trigger() { dispatchEventWith(EventType::TRIGGERED, true); }
 
 void Button::onRemovedFromStage() { release(); }
 
@@ -194,7 +195,7 @@ ToggleButton::ToggleButton(const Texture& up, const Texture& selected)
 void ToggleButton::setSelected(bool s) {
     if (s == isSelected()) return;
     setSelectedState(s);
-    dispatchEventWith("change");
+    dispatchEventWith(EventType::CHANGE);
 }
 
 void ToggleButton::trigger() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/display/EventType.hpp"
 #include "platform/display/Image.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/display/TextField.hpp"
@@ -68,7 +69,7 @@ public:
         text->setAutoScale(true);
         text->setWordWrap(false);
         text->setTouchable(false);
-        addEventListener("touch", [this](Event& e) { onTouch(e); });
+        addEventListener(EventType::TOUCH, [this](Event& e) { onTouch(e); });
     }
 
 private:
@@ -101,7 +102,7 @@ DialogLayer::DialogLayer(DialogStyle style) : style_(std::move(style)) {
     dim_->setAlpha(style_.dimAlpha);
     setVisible(false);
     // Touches that reach the layer (the dim sheet, the panel) go no further.
-    addEventListener("touch", [](Event& e) { e.stopPropagation(); });
+    addEventListener(EventType::TOUCH, [](Event& e) { e.stopPropagation(); });
 }
 
 DialogLayer::~DialogLayer() {
@@ -110,7 +111,7 @@ DialogLayer::~DialogLayer() {
 
 void DialogLayer::onAddedToStage() {
     keyStage_ = stage();
-    keyListener_ = keyStage_->addEventListener("keyDown", [this](Event& e) { onKey(e); });
+    keyListener_ = keyStage_->addEventListener(EventType::KEY_DOWN, [this](Event& e) { onKey(e); });
 }
 
 void DialogLayer::onRemovedFromStage() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/display/EventType.hpp"
 #include "platform/display/Image.hpp"
 #include "platform/ui/Touches.hpp"
 
@@ -24,7 +25,7 @@ ScrollContainer::ScrollContainer(double viewportWidth, double viewportHeight)
     : content_(Node::make<Node>()), viewW_(std::max(0.0, viewportWidth)), viewH_(std::max(0.0, viewportHeight)) {
     setClipRect(Rect{0, 0, viewW_, viewH_});
     setLayoutBeforeDraw(true);
-    addEventListener("touch", [this](Event& e) {
+    addEventListener(EventType::TOUCH, [this](Event& e) {
         if (e.touch) onTouch(*e.touch);
     });
     addEventListener(kTouchCancel, [this](Event& e) {
@@ -68,7 +69,7 @@ void ScrollContainer::setPositions(double h, double v) {
     posV_ = v;
     content_->setPosition(-h, -v);
     updateBars();
-    dispatchEventWith("scroll");
+    dispatchEventWith(EventType::SCROLL);
 }
 
 void ScrollContainer::scrollToPosition(double h, double v, double duration) {
@@ -179,7 +180,7 @@ void ScrollContainer::beginDrag(const Touch& t, Vec2 local) {
     cancelling_ = true;
     cancelTouch(t);
     cancelling_ = false;
-    dispatchEventWith("scrollStart");
+    dispatchEventWith(EventType::SCROLL_START);
 }
 
 void ScrollContainer::endDrag() {
@@ -261,7 +262,7 @@ bool ScrollContainer::step(double dt) {
     bool wasMoving = motion_ != Motion::None;
     motion_ = Motion::None;
     ticker_.stop();  // now, so that a "scrollComplete" listener may start a new motion
-    if (wasMoving) dispatchEventWith("scrollComplete");
+    if (wasMoving) dispatchEventWith(EventType::SCROLL_COMPLETE);
     return false;
 }
 

@@ -17,7 +17,7 @@ constexpr int kScanEveryFrames = 60;
 }
 
 DesktopPush::DesktopPush(Application& app, fs::path folder) : folder_(std::move(folder)) {
-    std::weak_ptr<char> life = life_;
+    const Token life = life_.token();
     // Both outlive this service inside the runtime: they check that it still exists.
     app.addScriptCommand("push", [this, life](const std::vector<std::string>& words) -> std::optional<std::string> {
         if (life.expired()) return "no push service";

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/services/PushService.hpp"
+#include "platform/display/Token.hpp"
 
 namespace pv {
 class Application;
@@ -53,7 +54,7 @@ private:
     PushTags tags_;
     Listener listener_;
     int framesToScan_ = 0;
-    std::shared_ptr<char> life_ = std::make_shared<char>();
+    CallGroup life_;
 };
 
 }  // namespace pv::game::services

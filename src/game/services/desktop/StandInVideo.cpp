@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/data/StaticKeyEngine.hpp"
+#include "platform/display/EventType.hpp"
 #include "platform/display/Image.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/display/TextField.hpp"
@@ -30,7 +31,7 @@ void StandInVideo::report(AdResult r) {
     // On the runtime's timers: a video is had, and closed, in the background too.
     app_.timers().delayedCall(0, [this, r] {
         if (handler_) handler_(r);
-    }, {life_});
+    }, {life_.token()});
 }
 
 void StandInVideo::requestRewardedVideo(const RewardedVideoSettings&) {
@@ -48,7 +49,7 @@ void StandInVideo::requestRewardedVideo(const RewardedVideoSettings&) {
         loading_ = false;
         loaded_ = true;
         if (handler_) handler_(AdResult::VideoAvailable);
-    }, {life_});
+    }, {life_.token()});
 }
 
 bool StandInVideo::showRewardedVideo(const RewardedVideoSettings&) {
@@ -69,7 +70,7 @@ void StandInVideo::buildLayer() {
     layer->name = "RewardedVideo";
     layer->make<Quad>(w, h, 0x000000);
     // The video takes every touch: the game below waits.
-    layer->addEventListener("touch", [](Event& e) { e.stopPropagation(); });
+    layer->addEventListener(EventType::TOUCH, [](Event& e) { e.stopPropagation(); });
 
     auto* title = layer->make<TextField>(w, 60, "Rewarded video", font, 32, 0xFFFFFF, true);
     title->setY(h / 2 - 90);
@@ -87,7 +88,7 @@ void StandInVideo::buildLayer() {
     close->name = "closeBtn";
     close->setLabel(std::make_unique<TextField>(kCloseSize, kCloseSize, "X", font, 26, 0xFFFFFF, true));
     close->setPosition(w - kCloseSize - 12, 12);
-    close->addEventListener("triggered", [this](Event&) { this->close(); });
+    close->addEventListener(EventType::TRIGGERED, [this](Event&) { this->close(); });
 
     layer_ = stage.addChild(std::move(layer));
     layerLife_ = layer_->lifeToken();

@@ -54,7 +54,7 @@ private:
     Token layerLife_;
     TextField* status_ = nullptr;
     Quad* bar_ = nullptr;
-    std::shared_ptr<char> life_ = std::make_shared<char>();
+    CallGroup life_;
 };
 
 }  // namespace pv::game::services

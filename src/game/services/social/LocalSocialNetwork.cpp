@@ -60,7 +60,7 @@ LocalSocialNetwork::LocalSocialNetwork(Application& app, std::filesystem::path p
       now_([] { return static_cast<int64_t>(std::time(nullptr)); }) {}
 
 LocalSocialNetwork::~LocalSocialNetwork() {
-    life_.reset();  // answers still scheduled are dropped
+    life_.cancelAll();  // answers still scheduled are dropped
     cancelRequest();
     if (auto* s = signInSheet()) s->removeFromParent();
     if (auto* s = shareSheet()) s->removeFromParent();
@@ -80,7 +80,7 @@ void LocalSocialNetwork::report(SocialEvent e) {
     // On the runtime's timers, as a network's events come between frames.
     app_.timers().delayedCall(0, [this, e] {
         if (listener_) listener_(e);
-    }, {life_});
+    }, {life_.token()});
 }
 
 SocialSheet* LocalSocialNetwork::signInSheet() const { return alive(signIn_, signInLife_); }
@@ -113,7 +113,7 @@ void LocalSocialNetwork::login(const std::string& permissions) {
         ok = "Try again";
     }
     text += "\nAsks for: " + permissions;
-    signIn_ = openSheet("Sign in", text, ok, "Cancel", [this, life = std::weak_ptr<char>(life_)](bool yes) {
+    signIn_ = openSheet("Sign in", text, ok, "Cancel", [this, life = life_.token()](bool yes) {
         if (life.expired()) return;
         SignInOutcome o = forced_.value_or(yes ? SignInOutcome::Ok : SignInOutcome::Cancel);
         forced_.reset();
@@ -173,7 +173,7 @@ bool LocalSocialNetwork::requestToken(const SocialProfile& profile, Purpose purp
                                             {"credential", credential}}
                                  .dump();
     cancelRequest();
-    std::weak_ptr<char> life = life_;
+    const Token life = life_.token();
     request_ = gateway->client().post(url, std::vector<uint8_t>(body.begin(), body.end()), "application/json",
                                       [this, life, profile, purpose](const HttpResponse& r) {
                                           if (!life.expired()) onTokenReply(profile, purpose, r);
@@ -233,7 +233,7 @@ void LocalSocialNetwork::endSession(const std::string& why) {
 void LocalSocialNetwork::handOut(const std::string& token) {
     auto waiting = std::move(waiting_);
     waiting_.clear();
-    std::weak_ptr<char> life = life_;
+    const Token life = life_.token();
     for (auto& ready : waiting) {
         if (life.expired()) return;
         if (ready) ready(token);
@@ -284,19 +284,19 @@ void LocalSocialNetwork::requestOwnProfile(const std::vector<std::string>&,
             answer = std::vector{*session_};
         }
         if (onAnswer) onAnswer(answer);
-    }, {life_});
+    }, {life_.token()});
 }
 
 void LocalSocialNetwork::shareDialog(const ShareContent& content, std::function<void(ShareResult)> onResult) {
     if (shareSheet()) {
         if (onResult)
-            app_.timers().delayedCall(0, [onResult] { onResult(ShareResult::Failed); }, {life_});
+            app_.timers().delayedCall(0, [onResult] { onResult(ShareResult::Failed); }, {life_.token()});
         return;
     }
     onShare_ = std::move(onResult);
     std::string text = content.description;
     if (!content.link.empty()) text += "\n" + content.link;
-    share_ = openSheet(content.title, text, "Post", "Cancel", [this, life = std::weak_ptr<char>(life_)](bool post) {
+    share_ = openSheet(content.title, text, "Post", "Cancel", [this, life = life_.token()](bool post) {
         if (life.expired()) return;
         share_ = nullptr;
         auto fn = std::move(onShare_);

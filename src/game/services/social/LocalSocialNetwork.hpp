@@ -122,7 +122,7 @@ private:
     SocialSheet* share_ = nullptr;
     Token shareLife_;
     std::function<void(ShareResult)> onShare_;
-    std::shared_ptr<char> life_ = std::make_shared<char>();
+    CallGroup life_;
 };
 
 }  // namespace pv::game::services

@@ -6,6 +6,7 @@
 #include "game/custom/Controls.hpp"
 #include "game/custom/Widgets.hpp"
 #include "game/data/StaticKeyEngine.hpp"
+#include "platform/display/EventType.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/Application.hpp"
 
@@ -77,7 +78,7 @@ SocialSheet::SocialSheet(double stageWidth, double stageHeight, Content content,
     auto* dim = make<Quad>(stageWidth, stageHeight, 0x000000);
     dim->setAlpha(0.6);
     // The sheet takes every touch: the game below waits for the answer.
-    addEventListener("touch", [](Event& e) { e.stopPropagation(); });
+    addEventListener(EventType::TOUCH, [](Event& e) { e.stopPropagation(); });
 
     const Face face = faceOf(content_);
     const double scale = std::min(1.0, (stageWidth - 20) / kPanelW);
@@ -97,23 +98,18 @@ SocialSheet::SocialSheet(double stageWidth, double stageHeight, Content content,
     const double gap = kPanelW - 2 * kPad - 2 * kButtonW;
     Button* cancel = addButton(*panel, "cancelBtn", face.cancel);
     cancel->setPosition(kPad, by);
-    cancel->addEventListener("triggered", [this](Event&) { answer(false); });
+    cancel->addEventListener(EventType::TRIGGERED, [this](Event&) { answer(false); });
     Button* ok = addButton(*panel, "okBtn", face.ok);
     ok->setPosition(kPad + kButtonW + gap, by);
-    ok->addEventListener("triggered", [this](Event&) { answer(true); });
+    ok->addEventListener(EventType::TRIGGERED, [this](Event&) { answer(true); });
 }
 
 void SocialSheet::onAddedToStage() {
-    keyStage_ = stage();
     // Above the screens' own key listeners, which were there before it.
-    if (keyStage_) keyListener_ = keyStage_->addEventListener("keyDown", [this](Event& e) { onKey(e); }, 1);
+    if (Stage* st = stage()) st->addEventListener(EventType::KEY_DOWN, [this](Event& e) { onKey(e); }, onStage_.token(), 1);
 }
 
-void SocialSheet::onRemovedFromStage() {
-    if (keyStage_) keyStage_->removeEventListener(keyListener_);
-    keyStage_ = nullptr;
-    keyListener_ = 0;
-}
+void SocialSheet::onRemovedFromStage() { onStage_.cancelAll(); }
 
 void SocialSheet::onKey(Event& e) {
     if (answered_) return;

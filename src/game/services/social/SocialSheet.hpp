@@ -36,8 +36,7 @@ public:
 
 private:
     void onKey(Event& e);
-    Stage* keyStage_ = nullptr;
-    ListenerId keyListener_ = 0;
+    CallGroup onStage_;  // the stage's back key, while on it
     Content content_;
     std::function<void(bool)> onAnswer_;
     bool answered_ = false;
