@@ -66,7 +66,9 @@ void BM_FrameTextureRuns(benchmark::State& state) {
 BENCHMARK(BM_FrameTextureRuns)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // The sprites of the tree, as plain data for the raw loop.
-struct RawSprite { double x, y, rotation, alpha; };
+struct RawSprite {
+    double x, y, rotation, alpha;
+};
 
 // What moves a sprite of the mixed scene, as screens move theirs: a slide, a
 // fade or a turn, there and back forever. Most sprites stand still, a few of
@@ -80,16 +82,21 @@ std::optional<RawMotion> motionOf(int i) {
     const double duration = 1.0 + (i % 7) * 0.1;
     const double x = (i * 37) % 820;
     switch (i % 8) {
-        case 0: return RawMotion{TweenProp::X, x, x + 40, duration};
-        case 1: return RawMotion{TweenProp::Alpha, 1, 0.3, duration};
-        case 2: return RawMotion{TweenProp::Rotation, 0, 360, duration};
-        default: return std::nullopt;
+        case 0:
+            return RawMotion{TweenProp::X, x, x + 40, duration};
+        case 1:
+            return RawMotion{TweenProp::Alpha, 1, 0.3, duration};
+        case 2:
+            return RawMotion{TweenProp::Rotation, 0, 360, duration};
+        default:
+            return std::nullopt;
     }
 }
 
 // 1000 sprites: three in eight tweened (position, alpha, rotation), one in
 // eight turned and still, the rest upright and still.
-void buildMixedScene(Application& app, std::vector<RawSprite>& sprites, std::vector<std::optional<RawMotion>>& motions) {
+void buildMixedScene(Application& app, std::vector<RawSprite>& sprites,
+                     std::vector<std::optional<RawMotion>>& motions) {
     auto tex = *Texture::solid(app.renderer(), 32, 32, 0xFF33AA55);
     for (int i = 0; i < 1000; ++i) {
         auto* img = app.stage().make<Image>(tex);
@@ -146,7 +153,9 @@ void BM_TreeCpuVersusRawLoop(benchmark::State& state) {
                 if (!motions[i]) continue;
                 const double v = pingPong(*motions[i], rawElapsed);
                 RawSprite& s = sprites[i];
-                (motions[i]->prop == TweenProp::X ? s.x : motions[i]->prop == TweenProp::Alpha ? s.alpha : s.rotation) = v;
+                (motions[i]->prop == TweenProp::X       ? s.x
+                 : motions[i]->prop == TweenProp::Alpha ? s.alpha
+                                                        : s.rotation) = v;
             }
         }
         raw.clear();
@@ -156,9 +165,11 @@ void BM_TreeCpuVersusRawLoop(benchmark::State& state) {
             const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
             Uint8 a = static_cast<Uint8>(std::lround(255 * s.alpha));
             for (int k = 0; k < 4; ++k) {
-                double px = s.x + corner[k][0] * cs - corner[k][1] * sn, py = s.y + corner[k][0] * sn + corner[k][1] * cs;
+                double px = s.x + corner[k][0] * cs - corner[k][1] * sn,
+                       py = s.y + corner[k][0] * sn + corner[k][1] * cs;
                 raw.push_back({{static_cast<float>(std::round(px * sx)), static_cast<float>(std::round(py * sy))},
-                               {255, 255, 255, a}, {uv[k][0], uv[k][1]}});
+                               {255, 255, 255, a},
+                               {uv[k][0], uv[k][1]}});
             }
         }
         benchmark::DoNotOptimize(raw.data());
@@ -191,8 +202,11 @@ void BM_RawSdlLoopDrawn(benchmark::State& state) {
             const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
             SDL_Vertex v[4];
             for (int k = 0; k < 4; ++k) {
-                double px = s.x + corner[k][0] * cs - corner[k][1] * sn, py = s.y + corner[k][0] * sn + corner[k][1] * cs;
-                v[k] = {{static_cast<float>(px * sx), static_cast<float>(py * sy)}, {255, 255, 255, 204}, {uv[k][0], uv[k][1]}};
+                double px = s.x + corner[k][0] * cs - corner[k][1] * sn,
+                       py = s.y + corner[k][0] * sn + corner[k][1] * cs;
+                v[k] = {{static_cast<float>(px * sx), static_cast<float>(py * sy)},
+                        {255, 255, 255, 204},
+                        {uv[k][0], uv[k][1]}};
             }
             SDL_RenderGeometry(app->renderer(), tex.gpu()->sdl(), v, 4, idx, 6);
         }

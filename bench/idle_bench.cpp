@@ -48,8 +48,8 @@ void idleRun(benchmark::State& state, const char* tab) {
     for (int i = 0; i < 300; ++i) app->frame();  // the splash goes, the menu settles
     if (tab) {
         if (Node* b = game->root()->menu()->control(tab)) {
-            Vec2 at = b->localToGlobal({b->localBounds().x + b->localBounds().width / 2,
-                                        b->localBounds().y + b->localBounds().height / 2});
+            Vec2 at = b->localToGlobal(
+                {b->localBounds().x + b->localBounds().width / 2, b->localBounds().y + b->localBounds().height / 2});
             app->touch(0, TouchPhase::Began, at);
             app->touch(0, TouchPhase::Ended, at);
         }

@@ -82,8 +82,7 @@ void RoundTripToTheStandIn(benchmark::State& state, const char* method, std::vec
     }
 }
 BENCHMARK_CAPTURE(RoundTripToTheStandIn, getRank, method::getRank, {"qv_2019"})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(RoundTripToTheStandIn, getUserRank, method::getUserRank, {"fb_1001"})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RoundTripToTheStandIn, getUserRank, method::getUserRank, {"fb_1001"})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -259,7 +259,8 @@ LoadResult runLoad(int port, int clients, const Load& load) {
                 if (!ended) continue;
                 const auto now = SteadyClock::now();
                 if (now >= from && now < until)
-                    latencies[static_cast<size_t>(t)].push_back(std::chrono::duration<double, std::milli>(now - c.sent).count());
+                    latencies[static_cast<size_t>(t)].push_back(
+                        std::chrono::duration<double, std::milli>(now - c.sent).count());
                 waiting[events[i].data.u64] = false;
                 if (now < until) {
                     waiting[events[i].data.u64] = true;
@@ -330,14 +331,15 @@ std::string httpPost(const amf::Bytes& body, const std::string& extraHeaders = "
 }
 
 std::vector<amf::Value> scoreReport(const std::string& id) {
-    return {id, "Bench Player", "bench@example.com", "IN", 34, 30, 1, 1, 1, 1, -34, 0, 4, 1, 0, 0, 3,
-            R"({"training":true})"};
+    return {id, "Bench Player",        "bench@example.com", "IN", 34, 30, 1, 1, 1, 1, -34, 0, 4, 1, 0, 0,
+            3,  R"({"training":true})"};
 }
 
 Load reportLoad(uint64_t run) {
     Load load;
     load.request = [run](int client, uint64_t seq) {
-        const std::string key = "bench-" + std::to_string(run) + "-" + std::to_string(client) + "-" + std::to_string(seq);
+        const std::string key =
+            "bench-" + std::to_string(run) + "-" + std::to_string(client) + "-" + std::to_string(seq);
         const std::string id = "fb_bench_" + std::to_string(client);
         return httpPost(amf::encodeRequest("pitchvale.updateUserScore", "/1", scoreReport(id)),
                         "Idempotency-Key: " + key + "\r\nAuthorization: Bearer " + test::testToken(id) + "\r\n");
@@ -375,12 +377,26 @@ void DurableReports(benchmark::State& state) {
     const std::string db = scratch().file("reports_" + std::to_string(++runs) + ".sqlite");
     AgainstThePeer(state, reportLoad(runs), {"--db", db}, "reports_per_s");
 }
-BENCHMARK(DurableReports)->Name("GameServer/DurableReports")->ArgName("clients")->Arg(1)->Arg(16)->Arg(64)->Arg(256)
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(DurableReports)
+    ->Name("GameServer/DurableReports")
+    ->ArgName("clients")
+    ->Arg(1)
+    ->Arg(16)
+    ->Arg(64)
+    ->Arg(256)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void GetRank(benchmark::State& state) { AgainstThePeer(state, rankLoad(), {}, "requests_per_s"); }
-BENCHMARK(GetRank)->Name("GameServer/GetRank")->ArgName("clients")->Arg(1)->Arg(16)->Arg(64)->Arg(256)
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetRank)
+    ->Name("GameServer/GetRank")
+    ->ArgName("clients")
+    ->Arg(1)
+    ->Arg(16)
+    ->Arg(64)
+    ->Arg(256)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // --- the two-player server ----------------------------------------------------
 
@@ -388,8 +404,7 @@ std::string mpUser(int client) { return "fb_mp_" + std::to_string(client); }
 
 std::string mpLogin(int client) {
     const std::string id = mpUser(client);
-    return frame({{"t", "login"}, {"user", id}, {"zone", "cricket"},
-                  {"password", test::testToken(id)}});
+    return frame({{"t", "login"}, {"user", id}, {"zone", "cricket"}, {"password", test::testToken(id)}});
 }
 
 bool isCommand(std::string_view message, const char* cmd) {
@@ -428,13 +443,21 @@ void MpTableAction(benchmark::State& state) {
         reportAgainstPeer(state, mine, theirs, "replies_per_s");
     }
 }
-BENCHMARK(MpTableAction)->Name("MpServer/TableAction")->ArgName("clients")->Arg(1)->Arg(16)->Arg(64)->Arg(256)
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MpTableAction)
+    ->Name("MpServer/TableAction")
+    ->ArgName("clients")
+    ->Arg(1)
+    ->Arg(16)
+    ->Arg(64)
+    ->Arg(256)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // --- growth -------------------------------------------------------------------
 
 // Runs `sql` with each row's values bound by `bind` in one transaction.
-bool seedRows(const std::string& db, const std::string& sql, int rows, const std::function<void(sqlite3_stmt*, int)>& bind) {
+bool seedRows(const std::string& db, const std::string& sql, int rows,
+              const std::function<void(sqlite3_stmt*, int)>& bind) {
     sqlite3* h = nullptr;
     bool ok = sqlite3_open(db.c_str(), &h) == SQLITE_OK;
     sqlite3_stmt* stmt = nullptr;
@@ -474,7 +497,9 @@ Latency sequentialLatency(int port, const Load& load, int calls) {
                 in.erase(0, whole);
             }
         }
-        if (i > 0) took.push_back(std::chrono::duration<double, std::micro>(SteadyClock::now() - sent).count());  // the first may log in
+        if (i > 0)
+            took.push_back(
+                std::chrono::duration<double, std::micro>(SteadyClock::now() - sent).count());  // the first may log in
     }
     if (fd >= 0) ::close(fd);
     Latency l;
@@ -541,8 +566,14 @@ void GetUserRank(benchmark::State& state) {
     };
     GrowthOfAGameServerCall(state, load, "getUserRank");
 }
-BENCHMARK(GetUserRank)->Name("Growth/GetUserRank")->ArgName("players")->Arg(1000)->Arg(10000)->Arg(100000)
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetUserRank)
+    ->Name("Growth/GetUserRank")
+    ->ArgName("players")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void GetTopper(benchmark::State& state) {
     Load load;
@@ -550,8 +581,14 @@ void GetTopper(benchmark::State& state) {
     load.request = [request](int, uint64_t) { return request; };  // each call another statistic
     GrowthOfAGameServerCall(state, load, "getTopper");
 }
-BENCHMARK(GetTopper)->Name("Growth/GetTopper")->ArgName("players")->Arg(1000)->Arg(10000)->Arg(100000)
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(GetTopper)
+    ->Name("Growth/GetTopper")
+    ->ArgName("players")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Joining a table's room (its "InitAction" answer looks for the player's
 // running match) and leaving it again, with `matches` finished matches stored.
@@ -593,8 +630,14 @@ void MpJoin(benchmark::State& state) {
         reportGrowth(state, "join", sequentialLatency(server.port(), load, 801));
     }
 }
-BENCHMARK(MpJoin)->Name("Growth/MpJoinAndLeave")->ArgName("matches")->Arg(1000)->Arg(10000)->Arg(100000)
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MpJoin)
+    ->Name("Growth/MpJoinAndLeave")
+    ->ArgName("matches")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

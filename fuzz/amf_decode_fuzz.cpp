@@ -41,9 +41,7 @@ void roundTripAmf0(const Value& v) {
     Bytes again;
     try {
         again = encodeAmf0(v);
-    } catch (const std::length_error&) {
-        return;
-    }
+    } catch (const std::length_error&) { return; }
     auto back = decodeAmf0(again, kRoomy);
     if (!back) std::abort();
     // AMF0 keeps no integers: compare the JSON views, where 2 equals 2.0.
@@ -59,9 +57,7 @@ void messages(const Decoded<std::vector<Message>>& decoded) {
     Bytes again;
     try {
         again = encodeResponse(*decoded);
-    } catch (const std::length_error&) {
-        return;
-    }
+    } catch (const std::length_error&) { return; }
     auto back = decodeResponse(again, kRoomy);
     if (!back || back->size() != decoded->size()) std::abort();
     for (size_t i = 0; i < back->size(); ++i) {
@@ -76,20 +72,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     std::span<const uint8_t> input(data + 1, size - 1);
     switch (data[0] % 4) {
-    case 0:
-        if (auto v = decodeAmf3(input)) {
-            (void)toJson(*v).dump();
-            roundTripAmf3(*v);
-        }
-        break;
-    case 1:
-        if (auto v = decodeAmf0(input)) {
-            (void)toJson(*v).dump();
-            roundTripAmf0(*v);
-        }
-        break;
-    case 2: messages(decodeResponse(input)); break;
-    default: messages(decodeRequest(input)); break;
+        case 0:
+            if (auto v = decodeAmf3(input)) {
+                (void)toJson(*v).dump();
+                roundTripAmf3(*v);
+            }
+            break;
+        case 1:
+            if (auto v = decodeAmf0(input)) {
+                (void)toJson(*v).dump();
+                roundTripAmf0(*v);
+            }
+            break;
+        case 2:
+            messages(decodeResponse(input));
+            break;
+        default:
+            messages(decodeRequest(input));
+            break;
     }
     return 0;
 }

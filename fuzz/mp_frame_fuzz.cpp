@@ -102,7 +102,8 @@ bool connect(mpserver::Server& server, ClientEnd& end) {
 
 void serve(const char* text, size_t n) {
     mpserver::Store store(":memory:");
-    mpserver::Server server(store, kSecret, [] { return kNow; }, 1);
+    mpserver::Server server(
+        store, kSecret, [] { return kNow; }, 1);
     server.setLog([](const std::string&) {});
     ClientEnd waiting, fuzzed;
     if (!connect(server, waiting) || !connect(server, fuzzed)) std::abort();

@@ -44,16 +44,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (data[0] % 6) {
-    case 0: {
-        UserData record;
-        roundTrip(record, text);
-        break;
-    }
-    case 1: outbox(text); break;
-    case 2: roundTrip(KRO19Data::key, text); break;
-    case 3: roundTrip(KRO18Data::key, text); break;
-    case 4: roundTrip(QV19Data::key, text); break;
-    default: roundTrip(TestMatchData::key, text); break;
+        case 0: {
+            UserData record;
+            roundTrip(record, text);
+            break;
+        }
+        case 1:
+            outbox(text);
+            break;
+        case 2:
+            roundTrip(KRO19Data::key, text);
+            break;
+        case 3:
+            roundTrip(KRO18Data::key, text);
+            break;
+        case 4:
+            roundTrip(QV19Data::key, text);
+            break;
+        default:
+            roundTrip(TestMatchData::key, text);
+            break;
     }
     return 0;
 }

@@ -109,8 +109,8 @@ std::optional<UserRankReply> readUserRankReply(const std::string& replyText) {
         c.six = count(row, "six");
         c.trophies = trophiesOf(row);
         if (auto spin = row.find("isDailySpin"); spin != row.end())
-            c.spinReady = (spin->is_string() && spin->get<std::string>() == "true") ||
-                          (spin->is_boolean() && spin->get<bool>());
+            c.spinReady =
+                (spin->is_string() && spin->get<std::string>() == "true") || (spin->is_boolean() && spin->get<bool>());
         c.spinRemainTime = unsignedMember(row, "spinRemainTime");
         c.spinValue = unsignedMember(row, "daily_spin_value");
         out.career = c;

@@ -50,17 +50,28 @@ private:
 
 const std::vector<EngineRoot::Scale9>& EngineRoot::scale9Table() {
     static const std::vector<Scale9> table{
-        {"level/curve_box", 95, 95, 10, 10},          {"border_box", 30, 30, 5, 5},
-        {"menu/glass_curve", 40, 0, 45, kFull},       {"menu/glass_squre", 40, 40, 45, 45},
-        {"menu/strip_01", 11, 12, 1, 5},              {"menu/score_lable", 10, 0, 2, kFull},
-        {"buttom_hud", 60, 0, 10, kFull},             {"selection/red_bar", 35, 0, 5, kFull},
-        {"level/bg_blue", 20, 0, 5, kFull},           {"level/bg_green", 20, 0, 5, kFull},
-        {"level/bg_orange", 20, 0, 5, kFull},         {"side_bar", 0, 60, kFull, 10},
-        {"menu/bottom_hud", 60, 0, 5, kFull},         {"menu/bottom_green", 35, 0, 5, kFull},
-        {"menu/bottom_black", 14, 0, 5, kFull},       {"menu/yellow_box", 15, 15, 5, 5},
-        {"live/buttom_hud", 14, 0, 5, kFull},         {"live/content_bg", 20, 20, 5, 5},
-        {"menu/btn2_normal", 140, 0, 10, kFull},      {"menu/btn2_select", 140, 0, 10, kFull},
-        {"gamescreen/bottom_bg_over", 40, 0, 10, kFull}, {"gamescreen/bottom_bg", 20, 0, 10, kFull},
+        {"level/curve_box", 95, 95, 10, 10},
+        {"border_box", 30, 30, 5, 5},
+        {"menu/glass_curve", 40, 0, 45, kFull},
+        {"menu/glass_squre", 40, 40, 45, 45},
+        {"menu/strip_01", 11, 12, 1, 5},
+        {"menu/score_lable", 10, 0, 2, kFull},
+        {"buttom_hud", 60, 0, 10, kFull},
+        {"selection/red_bar", 35, 0, 5, kFull},
+        {"level/bg_blue", 20, 0, 5, kFull},
+        {"level/bg_green", 20, 0, 5, kFull},
+        {"level/bg_orange", 20, 0, 5, kFull},
+        {"side_bar", 0, 60, kFull, 10},
+        {"menu/bottom_hud", 60, 0, 5, kFull},
+        {"menu/bottom_green", 35, 0, 5, kFull},
+        {"menu/bottom_black", 14, 0, 5, kFull},
+        {"menu/yellow_box", 15, 15, 5, 5},
+        {"live/buttom_hud", 14, 0, 5, kFull},
+        {"live/content_bg", 20, 20, 5, 5},
+        {"menu/btn2_normal", 140, 0, 10, kFull},
+        {"menu/btn2_select", 140, 0, 10, kFull},
+        {"gamescreen/bottom_bg_over", 40, 0, 10, kFull},
+        {"gamescreen/bottom_bg", 20, 0, 10, kFull},
         {"btn", 30, 0, 5, kFull},
     };
     return table;
@@ -265,11 +276,21 @@ T* EngineRoot::showOnTop(T*& slot) {
 void EngineRoot::communicatorEvent(Navigation to) {
     disableAllScreen();
     switch (to) {
-        case Navigation::MenuPage: showMenuScreen(); break;
-        case Navigation::GoKro19: kro19_->setVisible(true); break;
-        case Navigation::GoKro18: kro18_->setVisible(true); break;
-        case Navigation::GoQv19: qv19_->setVisible(true); break;
-        case Navigation::GoTestMatch: test_->setVisible(true); break;
+        case Navigation::MenuPage:
+            showMenuScreen();
+            break;
+        case Navigation::GoKro19:
+            kro19_->setVisible(true);
+            break;
+        case Navigation::GoKro18:
+            kro18_->setVisible(true);
+            break;
+        case Navigation::GoQv19:
+            qv19_->setVisible(true);
+            break;
+        case Navigation::GoTestMatch:
+            test_->setVisible(true);
+            break;
         case Navigation::GoTrainingScreen:
             if (!training()) training_ = make<TrainingGameScreen>();
             training_->setVisible(true);
@@ -288,7 +309,8 @@ void EngineRoot::communicatorEvent(Navigation to) {
             }
             mp_->setVisible(true);
             break;
-        default: break;  // any other leaves every screen hidden
+        default:
+            break;  // any other leaves every screen hidden
     }
 }
 

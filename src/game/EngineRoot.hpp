@@ -57,7 +57,10 @@ public:
     void onAddedToStage() override;
 
     // The 23 textures that stretch by a grid, and their grids ("full" = -1).
-    struct Scale9 { const char* texture; double x, y, w, h; };
+    struct Scale9 {
+        const char* texture;
+        double x, y, w, h;
+    };
     static const std::vector<Scale9>& scale9Table();
 
 private:

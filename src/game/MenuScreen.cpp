@@ -34,8 +34,10 @@ struct TabInfo {
     const char* name;
     const char* label;
 };
-constexpr TabInfo kTabs[] = {
-    {"tournamentBtn", "Tournament"}, {"multiplayerBtn", "Multiplayer"}, {"liveBtn", "Live Match"}, {"careerBtn", "Career"}};
+constexpr TabInfo kTabs[] = {{"tournamentBtn", "Tournament"},
+                             {"multiplayerBtn", "Multiplayer"},
+                             {"liveBtn", "Live Match"},
+                             {"careerBtn", "Career"}};
 
 // The sub-tabs top to bottom: the mode each plays and resets.
 struct SubTabInfo {
@@ -68,18 +70,14 @@ const SubTabInfo* subTabInfo(const std::string& name) {
 struct Redirect {
     const char* key;
     const char* tab;
-    const char* subTab;      // null: unchanged
-    const char* childList;   // of the live list; null: none
+    const char* subTab;     // null: unchanged
+    const char* childList;  // of the live list; null: none
 };
 constexpr Redirect kRedirects[] = {
-    {"kro17Tab", "tournamentBtn", "kro19Btn", nullptr},
-    {"kro18Tab", "tournamentBtn", "kro18Btn", nullptr},
-    {"dv17Tab", "tournamentBtn", "qv19Btn", nullptr},
-    {"testTab", "tournamentBtn", "testMatchBtn", nullptr},
-    {"liveTab_today", "liveBtn", nullptr, "today"},
-    {"liveTab_upcoming", "liveBtn", nullptr, "upcoming"},
-    {"liveTab_result", "liveBtn", nullptr, "result"},
-    {"careerTab", "careerBtn", nullptr, nullptr},
+    {"kro17Tab", "tournamentBtn", "kro19Btn", nullptr},     {"kro18Tab", "tournamentBtn", "kro18Btn", nullptr},
+    {"dv17Tab", "tournamentBtn", "qv19Btn", nullptr},       {"testTab", "tournamentBtn", "testMatchBtn", nullptr},
+    {"liveTab_today", "liveBtn", nullptr, "today"},         {"liveTab_upcoming", "liveBtn", nullptr, "upcoming"},
+    {"liveTab_result", "liveBtn", nullptr, "result"},       {"careerTab", "careerBtn", nullptr, nullptr},
     {"multiplayerTab", "multiplayerBtn", nullptr, nullptr},
 };
 
@@ -127,7 +125,7 @@ Node* MenuScreen::keep(Node* n, const std::string& controlName) {
 }
 
 CustomButton* MenuScreen::tabButton(Node& parent, const char* buttonName, const char* label, const Texture& normal,
-                                   const std::optional<Texture>& selected) {
+                                    const std::optional<Texture>& selected) {
     auto* b = parent.make<CustomButton>(normal);
     b->name = buttonName;
     // The tab shown is the disabled one, in its selected picture.
@@ -400,10 +398,13 @@ void MenuScreen::showSignInPromotion() {
         promo->setPressedScale(1);
         promotion_ = host->addChild(std::move(promo));
         promotion_->position(MultiAlign::CENTER_MIDDLE);
-        promotion_->addEventListener(EventType::TRIGGERED, [this](Event&) {
-            promotion_->setVisible(false);
-            if (!GGames::ins.checkSignedIn()) pressSignIn();
-        }, lifeToken());
+        promotion_->addEventListener(
+            EventType::TRIGGERED,
+            [this](Event&) {
+                promotion_->setVisible(false);
+                if (!GGames::ins.checkSignedIn()) pressSignIn();
+            },
+            lifeToken());
     }
     promotion_->setVisible(true);
     promotion_->raiseToTop();
@@ -421,7 +422,8 @@ void MenuScreen::updateTab() {
     for (Node* n : {shareBtn_, moreBtn_, rateUsBtn_}) show(n, false);
     placeSocialButtons(0);
 
-    auto tab = std::find_if(std::begin(kTabs), std::end(kTabs), [this](const TabInfo& t) { return _currentTab == t.name; });
+    auto tab =
+        std::find_if(std::begin(kTabs), std::end(kTabs), [this](const TabInfo& t) { return _currentTab == t.name; });
     if (tab != std::end(kTabs)) {
         if (CustomButton* b = tabs_[tab - std::begin(kTabs)]) b->setEnabled(false);
     }

@@ -91,7 +91,7 @@ private:
     CustomButton* promotion_ = nullptr;  // owned by the root
 
     std::vector<std::pair<std::string, Node*>> controls_;
-    std::vector<Node*> buttons_;  // the menu's own buttons, which its handler hears
+    std::vector<Node*> buttons_;         // the menu's own buttons, which its handler hears
     std::vector<TextField*> tabLabels_;  // tabs and sub-tabs, drawn at one size
     std::array<MenuPanel*, 7> panels_{};
     std::array<CustomButton*, 4> tabs_{};

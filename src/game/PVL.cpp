@@ -57,9 +57,9 @@ PVL::PVL(Application& app) : app_(app) {
     stage.setBackgroundColor(0x000000);
 
     // The splash lies above the screens until it removes itself.
-    auto splash = std::make_unique<PreLoader>(app.renderer(), app.options().assetsDir / "splash", k.STAGE_WIDTH,
-                                              k.STAGE_HEIGHT, canvas.width / k.STAGE_WIDTH,
-                                              dataDirectory(app.options().dataDir) / kPictureCache);
+    auto splash =
+        std::make_unique<PreLoader>(app.renderer(), app.options().assetsDir / "splash", k.STAGE_WIDTH, k.STAGE_HEIGHT,
+                                    canvas.width / k.STAGE_WIDTH, dataDirectory(app.options().dataDir) / kPictureCache);
     PreLoader* preloader = splash.get();
     k.preloader = preloader;
 

@@ -23,7 +23,9 @@ public:
     void updateMasking(double val);
     double masking() const { return mask_; }
     // The logo's box in device pixels (empty without a logo picture).
-    Rect logoBox() const { return logoBox_ ? Rect{logoBox_->x(), logoBox_->y(), logoRect_.width, logoRect_.height} : Rect{}; }
+    Rect logoBox() const {
+        return logoBox_ ? Rect{logoBox_->x(), logoBox_->y(), logoRect_.width, logoRect_.height} : Rect{};
+    }
     // Removes the logo, the background and the splash itself.
     void openShutter();
     void removeAll() { openShutter(); }

@@ -28,7 +28,6 @@ constexpr uint32_t kYellow = PitchNodes::kYellow, kWhite = PitchNodes::kWhite;
 constexpr const char* kDialogTitle = "Training Session Result";
 constexpr const char* kSkipLabel = "Skip";
 
-
 void effect(const char* sound) { SoundManager::key.playTempSnd(sound, TrainingGameScreen::kEffectVolume); }
 
 void show(Node* n, bool v) {
@@ -146,9 +145,8 @@ void TrainingGameScreen::onShow() {
     phase_ = Phase::Help;
     pitch_->startMatch();
     for (Node* n : {static_cast<Node*>(_playBtn), static_cast<Node*>(_trainStepTxt),
-                    static_cast<Node*>(nodes_.countdown), static_cast<Node*>(_trainTxt),
-                    static_cast<Node*>(_hintLeft), static_cast<Node*>(_hintRight), static_cast<Node*>(_hint1MC),
-                    static_cast<Node*>(_hint2MC)})
+                    static_cast<Node*>(nodes_.countdown), static_cast<Node*>(_trainTxt), static_cast<Node*>(_hintLeft),
+                    static_cast<Node*>(_hintRight), static_cast<Node*>(_hint1MC), static_cast<Node*>(_hint2MC)})
         show(n, false);
     nodes_.setBattingInput(false);
     show(_hintScreen, true);
@@ -156,7 +154,9 @@ void TrainingGameScreen::onShow() {
 
     listen(_hintScreen, EventType::TRIGGERED, [this](Event&) { onHelpTapped(); });
     listen(_playBtn, EventType::TRIGGERED, [this](Event&) { onPlay(); });
-    if (_skipBtn) _skipBtn->addEventListener(EventType::TRIGGERED, [this](Event&) { skip(); }, skipTap_.token());
+    if (_skipBtn)
+        _skipBtn->addEventListener(
+            EventType::TRIGGERED, [this](Event&) { skip(); }, skipTap_.token());
     listen(nodes_.tapArea, EventType::TOUCH, [this](Event& e) { onTapArea(e); });
     listen(nodes_.dial, EventType::TOUCH, [this](Event& e) { onTapArea(e); });
     listen(nodes_.powerMeter, EventType::TOUCH, [this](Event& e) { onMeter(e); });
@@ -260,9 +260,9 @@ void TrainingGameScreen::runHintLoop() {
         .onComplete([this, loop, second, frameSetter] {
             second->setCurrentFrame(0);
             second->setVisible(true);
-            second->tween(1.0, ease::linear, {showing(), loop})
-                .animate(0, 10, frameSetter(second))
-                .onComplete([this] { runHintLoop(); });
+            second->tween(1.0, ease::linear, {showing(), loop}).animate(0, 10, frameSetter(second)).onComplete([this] {
+                runHintLoop();
+            });
         });
 }
 
@@ -281,8 +281,8 @@ void TrainingGameScreen::startGameCountDown() {
     countdownGroup_.cancelAll();
     countdownStep_ = 0;
     if (app_)
-        app_->timers().delayedCall(kCountdownStep, [this] { onCountdownStep(); },
-                                   {showing(), countdownGroup_.token()}, this, kCountdownSteps);
+        app_->timers().delayedCall(
+            kCountdownStep, [this] { onCountdownStep(); }, {showing(), countdownGroup_.token()}, this, kCountdownSteps);
     // Each second shows the next frame, without the match's pop.
     if (CustomFrameClip* c = nodes_.countdown) {
         c->cancelTweens();
@@ -316,7 +316,9 @@ void TrainingGameScreen::removeBall() { driver_.removeBall(); }
 void TrainingGameScreen::onPitchEvent(const pitch::PitchEvent& e) {
     using T = pitch::PitchEventType;
     switch (e.type) {
-        case T::Hit: effect("hit"); break;
+        case T::Hit:
+            effect("hit");
+            break;
         case T::TrailStarted:
             if (nodes_.ball) nodes_.ball->startTrail();
             break;
@@ -340,7 +342,8 @@ void TrainingGameScreen::onPitchEvent(const pitch::PitchEvent& e) {
             sync();
             showResult();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -386,7 +389,8 @@ void TrainingGameScreen::finish() {
     const TrainingPay pay = finishTraining(record);
     // The outbox outlives this screen: it keeps the report until the server
     // has it, and shows the network toast if the first try fails.
-    if (pay == TrainingPay::Reward) ScoreReports::key.send(remoting::method::updateUserScore, trainingRewardArgs(record));
+    if (pay == TrainingPay::Reward)
+        ScoreReports::key.send(remoting::method::updateUserScore, trainingRewardArgs(record));
     if (pay != TrainingPay::Nothing)
         if (auto* host = hostOf(*this)) host->storeToSO("userData", record.getDynamicData());
     services::GAtrack::track.setPage("TrainingCompleted");

@@ -124,7 +124,7 @@ private:
     unsigned _currentHintStep = 1;
     int _requiredScore = 6;
     int _score = 0;
-    bool out_ = false;  // the attempt's ball bowled or was caught
+    bool out_ = false;                  // the attempt's ball bowled or was caught
     pitch::ShirtColor _teamShirtColor;  // empty: the batsman keeps the art's colours
 
     CustomImage* _trainTxt = nullptr;

@@ -10,8 +10,7 @@
 namespace pv::game {
 
 TrainingVerdict trainingVerdict(unsigned step, int score, int requiredScore, bool out) {
-    const std::string advice =
-        "Use Power & Timing meter perfectly and Take " + std::to_string(requiredScore) + " Runs";
+    const std::string advice = "Use Power & Timing meter perfectly and Take " + std::to_string(requiredScore) + " Runs";
     if (step == 2 && score == requiredScore)
         return {3, "Congrats! You have completed Training Session\nNow you can start to play pitchvale", "Go", ""};
     if (score == requiredScore)

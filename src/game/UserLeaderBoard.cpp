@@ -395,7 +395,8 @@ void UserLeaderBoard::setSpinState(const CareerRow& row) {
             // Nothing to count down: ask again a while later, not at once.
             if (spinTxt_) spinTxt_->setText(clockText(0));
             if (Application* app = CommonMethods::fun.app())
-                app->timers().delayedCall(kSpinRetrySeconds, [this] { getLeaders(true); }, {retry_.token(), lifeToken()});
+                app->timers().delayedCall(kSpinRetrySeconds, [this] { getLeaders(true); },
+                                          {retry_.token(), lifeToken()});
             return;
         }
         countdownEnd_ = nowSeconds() + row.spinRemainTime;
@@ -415,7 +416,8 @@ void UserLeaderBoard::startCountdownTicks() {
     stopCountdownTicks();
     Application* app = CommonMethods::fun.app();
     if (!app || countdownEnd_ == 0) return;
-    app->timers().delayedCall(1.0, [this] { onCountdownTick(); }, {countdownTicks_.token(), lifeToken()}, this, 0);
+    app->timers().delayedCall(
+        1.0, [this] { onCountdownTick(); }, {countdownTicks_.token(), lifeToken()}, this, 0);
 }
 
 void UserLeaderBoard::onCountdownTick() {
@@ -460,9 +462,18 @@ void UserLeaderBoard::onSpinTap() {
 
 void UserLeaderBoard::drawStatistics() {
     const UserData& u = UserData::key;
-    const double values[12] = {u.TOTAL_MATCH,   u.TOTAL_INNINGS, u.TOTAL_RUNS,  u.TOTAL_BALL,
-                               u.AVERAGE,       u.STRIKE_RATE,   0,             u.TOTAL_HUNDRED,
-                               u.TOTAL_FIFTIES, u.TOTAL_SIXES,   u.TOTAL_FOURS, u.TOTAL_INNINGS - u.TOTAL_WICKET};
+    const double values[12] = {u.TOTAL_MATCH,
+                               u.TOTAL_INNINGS,
+                               u.TOTAL_RUNS,
+                               u.TOTAL_BALL,
+                               u.AVERAGE,
+                               u.STRIKE_RATE,
+                               0,
+                               u.TOTAL_HUNDRED,
+                               u.TOTAL_FIFTIES,
+                               u.TOTAL_SIXES,
+                               u.TOTAL_FOURS,
+                               u.TOTAL_INNINGS - u.TOTAL_WICKET};
     for (size_t i = 0; i < stats_.size(); ++i) {
         stats_[i]->setText(i == 6 ? highScoreText(u.HIGH_SCORE) : pv::game::statText(values[i]));
     }
@@ -516,7 +527,7 @@ std::string UserLeaderBoard::cardStars(int i) const {
 }
 std::string UserLeaderBoard::cardPicture(int i) const {
     return i >= 0 && i < static_cast<int>(cards_.size()) ? cards_[static_cast<size_t>(i)].picture->source()
-                                                          : std::string();
+                                                         : std::string();
 }
 const MaskedImageLoader* UserLeaderBoard::cardPictureNode(int i) const {
     return i >= 0 && i < static_cast<int>(cards_.size()) ? cards_[static_cast<size_t>(i)].picture : nullptr;

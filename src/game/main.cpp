@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
         // The peak resident size of the whole run, for memory benchmarks.
         std::ifstream in("/proc/self/status");
         for (std::string line; std::getline(in, line);)
-            if (line.starts_with("VmHWM:") || line.starts_with("RssAnon:") || line.starts_with("RssFile:")) std::printf("%s\n", line.c_str());
+            if (line.starts_with("VmHWM:") || line.starts_with("RssAnon:") || line.starts_with("RssFile:"))
+                std::printf("%s\n", line.c_str());
     }
     return status;
 }

@@ -69,7 +69,9 @@ public:
 
     void send(const nlohmann::json& frame) { sendRaw(mp::encodeFrame(frame)); }
     // An extension response carrying one message.
-    void message(const nlohmann::json& params) { send({{"t", "ext"}, {"cmd", params.value("action", "")}, {"params", params}}); }
+    void message(const nlohmann::json& params) {
+        send({{"t", "ext"}, {"cmd", params.value("action", "")}, {"params", params}});
+    }
     // Bytes as they are, framed or not.
     void sendRaw(const std::string& bytes) {
         if (peer_ >= 0) (void)::send(peer_, bytes.data(), bytes.size(), MSG_NOSIGNAL);

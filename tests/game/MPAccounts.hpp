@@ -18,9 +18,10 @@ namespace pv::game::test {
 class AccountsFile {
 public:
     AccountsFile() : path_((dir_.path() / "accounts.sqlite").string()) {
-        exec("PRAGMA journal_mode=WAL;"
-             "CREATE TABLE users (fb_id TEXT PRIMARY KEY, user_name TEXT NOT NULL DEFAULT '',"
-             " star INTEGER NOT NULL DEFAULT 0)");
+        exec(
+            "PRAGMA journal_mode=WAL;"
+            "CREATE TABLE users (fb_id TEXT PRIMARY KEY, user_name TEXT NOT NULL DEFAULT '',"
+            " star INTEGER NOT NULL DEFAULT 0)");
     }
     // A path given: the game server's own database, already made by it.
     explicit AccountsFile(std::string path) : path_(std::move(path)) {}

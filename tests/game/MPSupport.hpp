@@ -33,7 +33,8 @@ inline std::string validToken(const std::string& id) { return pv::test::testToke
 
 // Another player on the server: records every message it gets.
 struct RawPlayer {
-    explicit RawPlayer(std::string id_) : id(std::move(id_)), client([this](const mp::MPEvent& e) { events.push_back(e); }) {
+    explicit RawPlayer(std::string id_)
+        : id(std::move(id_)), client([this](const mp::MPEvent& e) { events.push_back(e); }) {
         client.setLog([](const std::string&) {});
     }
     // Pumps until `pred` holds or about two seconds have gone.

@@ -44,7 +44,8 @@ inline const std::string& testSecretFile() {
 
 // A token the stand-ins take for `id` until `expiresAt` (an hour from now by default).
 inline std::string testToken(const std::string& id, int64_t expiresAt = 0) {
-    return pv::issueSignedToken(testSecret(), id, expiresAt ? expiresAt : static_cast<int64_t>(std::time(nullptr)) + 3600);
+    return pv::issueSignedToken(testSecret(), id,
+                                expiresAt ? expiresAt : static_cast<int64_t>(std::time(nullptr)) + 3600);
 }
 
 // Until it goes (or a game starting up puts its own sign-in in its place),
@@ -55,10 +56,9 @@ class StandInTokens {
 public:
     using Tokens = pv::game::remoting::RemoteConnectionService;
     StandInTokens() {
-        Tokens::accessTokens = {[](const std::string& id) { return !id.empty(); },
-                                [](const std::string& id, std::function<void(const std::string&)> ready) {
-                                    ready(testToken(id));
-                                }};
+        Tokens::accessTokens = {
+            [](const std::string& id) { return !id.empty(); },
+            [](const std::string& id, std::function<void(const std::string&)> ready) { ready(testToken(id)); }};
     }
     ~StandInTokens() { Tokens::accessTokens = {}; }
     StandInTokens(const StandInTokens&) = delete;
@@ -140,8 +140,10 @@ public:
     // own credential (the first device to sign in holds the id).
     std::optional<pv::HttpResponse> signInElsewhere(const std::string& id,
                                                     const std::string& credential = std::string(64, 'e')) const {
-        return post("/social/signin", nlohmann::json{{"id", id}, {"name", "Someone"}, {"email", ""},
-                                                     {"location", ""}, {"credential", credential}}.dump());
+        return post(
+            "/social/signin",
+            nlohmann::json{{"id", id}, {"name", "Someone"}, {"email", ""}, {"location", ""}, {"credential", credential}}
+                .dump());
     }
 
     // One JSON POST to the server, waited for; nothing when no answer came.

@@ -66,7 +66,9 @@ protected:
         ASSERT_TRUE(root()->loaded());
     }
     EngineRoot* root() { return game->root(); }
-    void frames(int n) { for (int i = 0; i < n; ++i) app->frame(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) app->frame();
+    }
     // Frames until `pred` holds, with a little real time for servers on loopback.
     bool until(const std::function<bool()>& pred, int maxFrames = 300) {
         for (int i = 0; i < maxFrames; ++i) {
@@ -85,13 +87,12 @@ protected:
         return out;
     }
 
-    std::map<std::string, std::string> settings;  // given to the run by start()
+    std::map<std::string, std::string> settings;       // given to the run by start()
     std::function<void(const fs::path&)> beforeStart;  // gets the data folder before the game starts
     std::optional<fs::path> dataDir;                   // in place of the test's own folder
     fs::path dir;
     std::unique_ptr<Application> app;
     std::unique_ptr<PVL> game;
 };
-
 
 }  // namespace pv::game::test

@@ -25,10 +25,14 @@ void setScreen(uint32_t w, uint32_t h) {
 // The stage holds the 800-unit canvas with at least 16 units beside it on
 // each side: 4:3 and 5:3 screens get 832 units across, centred.
 TEST(CanvasRule, StageSizeAlignTypeAndRootFromTheScreen) {
-    struct Case { uint32_t w, h, align; double width, height, rootX; };
-    for (Case c : {Case{1280, 960, 1, 832, 624, 16}, Case{960, 540, 2, 853, 480, 26.5}, Case{800, 480, 1, 832, 499, 16},
-                   Case{2400, 1080, 2, 1066, 480, 133}, Case{1024, 768, 1, 832, 624, 16}, Case{1200, 720, 1, 832, 499, 16},
-                   Case{2340, 1080, 2, 1040, 480, 120}, Case{1248, 720, 2, 832, 480, 16}}) {
+    struct Case {
+        uint32_t w, h, align;
+        double width, height, rootX;
+    };
+    for (Case c :
+         {Case{1280, 960, 1, 832, 624, 16}, Case{960, 540, 2, 853, 480, 26.5}, Case{800, 480, 1, 832, 499, 16},
+          Case{2400, 1080, 2, 1066, 480, 133}, Case{1024, 768, 1, 832, 624, 16}, Case{1200, 720, 1, 832, 499, 16},
+          Case{2340, 1080, 2, 1040, 480, 120}, Case{1248, 720, 2, 832, 480, 16}}) {
         Canvas k = Canvas::forScreen(c.w, c.h);
         EXPECT_EQ(k.alignType, c.align) << c.w << "x" << c.h;
         EXPECT_DOUBLE_EQ(k.width, c.width) << c.w << "x" << c.h;
@@ -46,12 +50,16 @@ TEST(MultiAlign, AnchorPointsOnBothAlignTypes) {
     EXPECT_EQ(MultiAlign::getMultiPos("BOTTOM_RIGHT", 100, 50), (Vec2{700, 430}));
     EXPECT_EQ(MultiAlign::getMultiPos("TOP_MIDDLE", 100, 50), (Vec2{350, 0}));
     EXPECT_EQ(MultiAlign::getMultiPos("CENTER_MIDDLE", 100, 50), (Vec2{350, 215}));
-    for (const char* other : {"", "bottom_right", "NOWHERE"}) EXPECT_EQ(MultiAlign::getMultiPos(other, 100, 50), (Vec2{0, 0}));
+    for (const char* other : {"", "bottom_right", "NOWHERE"})
+        EXPECT_EQ(MultiAlign::getMultiPos(other, 100, 50), (Vec2{0, 0}));
     StaticKeyEngine::resetForTests();
 }
 
 TEST(ScreenArea, TheWholeStageInCanvasUnits) {
-    struct Case { uint32_t w, h; Rect area; };
+    struct Case {
+        uint32_t w, h;
+        Rect area;
+    };
     for (Case c : {Case{960, 540, {-26.5, 0, 853, 480}}, Case{1280, 960, {-16, 0, 832, 624}},
                    Case{2340, 1080, {-120, 0, 1040, 480}}}) {
         setScreen(c.w, c.h);
@@ -83,7 +91,10 @@ TEST(RadialQuad, RatioClampsAndTrianglesGrowPerSegment) {
 }
 
 TEST(RadialQuad, EdgePointsOfEachOctant) {
-    struct Case { double deg; Vec2 p; };
+    struct Case {
+        double deg;
+        Vec2 p;
+    };
     for (Case c : {Case{0, {1, 0}}, Case{45, {1, 1}}, Case{90, {0, 1}}, Case{135, {-1, 1}}, Case{180, {-1, 0}},
                    Case{225, {-1, -1}}, Case{270, {0, -1}}, Case{315, {1, -1}}, Case{360, {1, 0}}, Case{-90, {0, -1}},
                    Case{22.5, {1, std::tan(kPi / 8)}}}) {

@@ -27,24 +27,36 @@ namespace {
 // ---- the reply, read and copied ----
 
 std::string replyWith(const json& row, const json& leaders = json::array()) {
-    return json{{"myRank", 4}, {"leaderData", leaders}, {"userData", row.is_null() ? json::array() : json::array({row})}}
+    return json{
+        {"myRank", 4}, {"leaderData", leaders}, {"userData", row.is_null() ? json::array() : json::array({row})}}
         .dump();
 }
 
 TEST(CareerRecord, TheRowReplacesTheRecordAndTheDerivedValuesFollow) {
     UserData u;
     u.TROPHY_DATA = {{"kro18_5over", true}};
-    auto reply = readUserRankReply(replyWith({{"star", "120"}, {"score", 25}, {"ball", 40}, {"play", 3}, {"won", 1},
-                                              {"innings", 3}, {"wicket", 2}, {"high_score", -57}, {"fifty", 0},
-                                              {"hundred", 0}, {"four", 2}, {"six", 1},
-                                              {"trophy_data", R"({"training":true,"kro19_2over":true,"qv19_5over_e":true})"},
-                                              {"isDailySpin", "true"}, {"daily_spin_value", 30}}));
+    auto reply =
+        readUserRankReply(replyWith({{"star", "120"},
+                                     {"score", 25},
+                                     {"ball", 40},
+                                     {"play", 3},
+                                     {"won", 1},
+                                     {"innings", 3},
+                                     {"wicket", 2},
+                                     {"high_score", -57},
+                                     {"fifty", 0},
+                                     {"hundred", 0},
+                                     {"four", 2},
+                                     {"six", 1},
+                                     {"trophy_data", R"({"training":true,"kro19_2over":true,"qv19_5over_e":true})"},
+                                     {"isDailySpin", "true"},
+                                     {"daily_spin_value", 30}}));
     ASSERT_TRUE(reply && reply->career);
     applyCareerRow(u, *reply->career);
     EXPECT_EQ(u.AVAILABLE_STARS, 120u);
-    EXPECT_EQ(u.AVERAGE, 12.5);        // 25 / 2
-    EXPECT_EQ(u.STRIKE_RATE, 62.5);    // 100 * 25 / 40
-    EXPECT_EQ(u.TOTAL_TROPHY, 2u);     // "training" is no trophy
+    EXPECT_EQ(u.AVERAGE, 12.5);      // 25 / 2
+    EXPECT_EQ(u.STRIKE_RATE, 62.5);  // 100 * 25 / 40
+    EXPECT_EQ(u.TOTAL_TROPHY, 2u);   // "training" is no trophy
     EXPECT_EQ(u.HIGH_SCORE, -57);
     EXPECT_FALSE(u.TROPHY_DATA.count("kro18_5over"));
     EXPECT_TRUE(reply->career->spinReady);
@@ -79,8 +91,8 @@ TEST(CareerRecord, ServerNumbersAreCheckedBeforeTheyTouchTheBalance) {
 }
 
 TEST(CareerRecord, RepliesWithoutBothListsAreNoReplies) {
-    for (const char* text : {"null", "{}", R"({"leaderData":[]})", R"({"userData":[]})", R"({"leaderData":{},"userData":[]})",
-                             "[]", "\"text\""})
+    for (const char* text : {"null", "{}", R"({"leaderData":[]})", R"({"userData":[]})",
+                             R"({"leaderData":{},"userData":[]})", "[]", "\"text\""})
         EXPECT_FALSE(readUserRankReply(text)) << text;
     auto none = readUserRankReply(R"({"leaderData":[],"userData":[]})");
     ASSERT_TRUE(none);
@@ -172,13 +184,15 @@ protected:
         sqlite3* h = nullptr;
         ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
         exec(h, "DELETE FROM users WHERE fb_id NOT IN ('fb_1001', 'fb_1002')");
-        ASSERT_EQ(exec(h, "INSERT INTO users (fb_id, user_name, star, score, ball, play, won, innings, wicket,"
-                          " high_score, fifty, hundred, four, six, trophy_data, last_spin) VALUES ('77', 'Asha', 120,"
-                          " 25, 40, 3, 1, 3, 2, -57, 0, 0, 2, 1,"
-                          " '{\"training\":true,\"kro19_2over\":true,\"qv19_5over_e\":true}', 0)"),
+        ASSERT_EQ(exec(h,
+                       "INSERT INTO users (fb_id, user_name, star, score, ball, play, won, innings, wicket,"
+                       " high_score, fifty, hundred, four, six, trophy_data, last_spin) VALUES ('77', 'Asha', 120,"
+                       " 25, 40, 3, 1, 3, 2, -57, 0, 0, 2, 1,"
+                       " '{\"training\":true,\"kro19_2over\":true,\"qv19_5over_e\":true}', 0)"),
                   SQLITE_OK);
         sqlite3_close(h);
-        server_ = std::make_unique<pv::test::ServerProcess>(kServer, std::vector<std::string>{"--db", db.string(), "--hooks"});
+        server_ = std::make_unique<pv::test::ServerProcess>(kServer,
+                                                            std::vector<std::string>{"--db", db.string(), "--hooks"});
         ASSERT_TRUE(server_->running());
         settings["game-server"] = server_->gateway();
     }
@@ -188,7 +202,12 @@ protected:
     }
 
     void startSignedIn() {
-        start([this] { UserData::key.FB_ID = "77"; network->authed = true; }, true);
+        start(
+            [this] {
+                UserData::key.FB_ID = "77";
+                network->authed = true;
+            },
+            true);
         dismissPromotion();
     }
     UserLeaderBoard* board() { return dynamic_cast<UserLeaderBoard*>(menu()->panel(MenuPanelKind::CareerBoard)); }

@@ -304,9 +304,7 @@ TEST_F(CareerServer, AReportSentAgainAfterItsReplyWasLostCountsOnce) {
     json record;
     auto c = std::make_unique<remoting::RemoteConnectionService>(remoting::RemoteConnectionService::gateway(),
                                                                  remoting::RemoteConnectionService::READY);
-    c->addEventListener(remoting::RemoteConnectionService::READY, [&](pv::Event& e) {
-        record = e.data;
-    });
+    c->addEventListener(remoting::RemoteConnectionService::READY, [&](pv::Event& e) { record = e.data; });
     c->send(method::getUserRank, "fb_career");
     ASSERT_TRUE(pumpUntil([&] { return !record.is_null(); }));
     ASSERT_EQ(record["userData"].size(), 1u);

@@ -17,7 +17,7 @@ class Overlay : public test::Shell {
 protected:
     void start() {
         Shell::start(480, 270);  // the canvas of a 16:9 phone, with few pixels to draw per frame
-        frames(121);  // the splash, which takes the touches, is gone 2 s after loading
+        frames(121);             // the splash, which takes the touches, is gone 2 s after loading
         host = root()->addChild(std::make_unique<OverlayHost>());
         chase = host->addChild(std::make_unique<BaseChaseScreen>());
         cup = host->addChild(std::make_unique<CupAnimation>());
@@ -72,8 +72,12 @@ TEST_F(Overlay, TargetCardFilledBeforeItReachesTheStageKeepsItsData) {
 
 TEST(CupName, OnlyTheFirstExpertMarkGoes) {
     const std::pair<const char*, const char*> cases[] = {
-        {"kro19_5over_e", "kro19_5over"}, {"kro18_2over_e", "kro18_2over"}, {"qv19_10over", "qv19_10over"},
-        {"kro19_2over", "kro19_2over"},   {"a_e_e", "a_e"},                 {"x_ex_e", "xx_e"},
+        {"kro19_5over_e", "kro19_5over"},
+        {"kro18_2over_e", "kro18_2over"},
+        {"qv19_10over", "qv19_10over"},
+        {"kro19_2over", "kro19_2over"},
+        {"a_e_e", "a_e"},
+        {"x_ex_e", "xx_e"},
         {"", ""},
     };
     for (auto& [key, picture] : cases) EXPECT_EQ(CupAnimation::cupName(key), picture) << key;

@@ -102,10 +102,17 @@ TEST_P(ContainerNavigation, ShowsThePageTheModeCallsFor) {
 
     Node* expected = nullptr;
     switch (c.page) {
-        case Page::Select: expected = box->selectScreen(); break;
-        case Page::Level: expected = box->levelScreen(); break;
-        case Page::Game: expected = box->gameScreen(); break;
-        default: break;
+        case Page::Select:
+            expected = box->selectScreen();
+            break;
+        case Page::Level:
+            expected = box->levelScreen();
+            break;
+        case Page::Game:
+            expected = box->gameScreen();
+            break;
+        default:
+            break;
     }
     if (c.page == Page::Menu) {
         EXPECT_TRUE(menu()->visible());
@@ -119,9 +126,7 @@ TEST_P(ContainerNavigation, ShowsThePageTheModeCallsFor) {
         ASSERT_TRUE(expected->visible());
         // Only one page at a time.
         for (auto& child : box->children())
-            if (child.get() != expected) {
-                EXPECT_FALSE(child->visible()) << nodeClassName(*child);
-            }
+            if (child.get() != expected) { EXPECT_FALSE(child->visible()) << nodeClassName(*child); }
         // The common background behind the selection and fixtures pages; the
         // star counter over none of them.
         EXPECT_EQ(root()->getChildByName("commonBg")->visible(), c.page != Page::Game);

@@ -30,16 +30,16 @@ TEST_P(ToUnsigned, CutsTheFractionAndWrapsAt32Bits) {
     EXPECT_EQ(jsonToUnsigned(json(GetParam().in)), GetParam().out) << GetParam().in;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ToUnsigned,
-    ::testing::Values(UnsignedCase{0, 0}, UnsignedCase{12.7, 12}, UnsignedCase{-0.5, 0}, UnsignedCase{-1, 4294967295u},
-                      UnsignedCase{-1.9, 4294967295u}, UnsignedCase{4294967295.9, 4294967295u},
-                      UnsignedCase{4294967296.0, 0}, UnsignedCase{4294967297.0, 1},
-                      UnsignedCase{-4294967297.0, 4294967295u}, UnsignedCase{1e20, 1661992960u},
-                      UnsignedCase{-1e20, 2632974336u}, UnsignedCase{std::numeric_limits<double>::quiet_NaN(), 0},
-                      UnsignedCase{std::numeric_limits<double>::infinity(), 0},
-                      UnsignedCase{-std::numeric_limits<double>::infinity(), 0}),
-    [](const auto& p) { return "from" + pv::test::number(p.param.in); });
+INSTANTIATE_TEST_SUITE_P(Values, ToUnsigned,
+                         ::testing::Values(UnsignedCase{0, 0}, UnsignedCase{12.7, 12}, UnsignedCase{-0.5, 0},
+                                           UnsignedCase{-1, 4294967295u}, UnsignedCase{-1.9, 4294967295u},
+                                           UnsignedCase{4294967295.9, 4294967295u}, UnsignedCase{4294967296.0, 0},
+                                           UnsignedCase{4294967297.0, 1}, UnsignedCase{-4294967297.0, 4294967295u},
+                                           UnsignedCase{1e20, 1661992960u}, UnsignedCase{-1e20, 2632974336u},
+                                           UnsignedCase{std::numeric_limits<double>::quiet_NaN(), 0},
+                                           UnsignedCase{std::numeric_limits<double>::infinity(), 0},
+                                           UnsignedCase{-std::numeric_limits<double>::infinity(), 0}),
+                         [](const auto& p) { return "from" + pv::test::number(p.param.in); });
 
 TEST(JsonToUnsigned, WholeNumbersWrapExactlyAndOtherKindsAreNothing) {
     EXPECT_EQ(jsonToUnsigned(json(4294967297ull)), 1u);
@@ -158,10 +158,9 @@ TEST_F(UserDataTest, TextOfAFreshRecordHasOneMemberPerField) {
     ASSERT_TRUE(text.is_object());
     const std::vector<std::string> unsignedFields = {"SKIP_TRAIN", "AVAILABLE_STARS", "TOTAL_TROPHY"};
     const std::vector<std::string> textFields = {"FB_ID", "FB_NAME", "EMAIL_ID", "COUNTRY"};
-    const std::vector<std::string> numberFields = {"TOTAL_RUNS",    "TOTAL_MATCH",   "AVERAGE",       "STRIKE_RATE",
-                                                   "HIGH_SCORE",    "TOTAL_SIXES",   "TOTAL_FOURS",   "TOTAL_FIFTIES",
-                                                   "TOTAL_HUNDRED", "TOTAL_WICKET",  "TOTAL_INNINGS", "TOTAL_BALL",
-                                                   "TOTAL_MATCHWON"};
+    const std::vector<std::string> numberFields = {
+        "TOTAL_RUNS",    "TOTAL_MATCH",   "AVERAGE",      "STRIKE_RATE",   "HIGH_SCORE", "TOTAL_SIXES",   "TOTAL_FOURS",
+        "TOTAL_FIFTIES", "TOTAL_HUNDRED", "TOTAL_WICKET", "TOTAL_INNINGS", "TOTAL_BALL", "TOTAL_MATCHWON"};
     EXPECT_EQ(text.size(), unsignedFields.size() + textFields.size() + numberFields.size() + 1);
     for (const auto& f : unsignedFields) {
         EXPECT_TRUE(text.at(f).is_number_integer()) << f;
@@ -178,8 +177,7 @@ TEST_F(UserDataTest, TextOfAFreshRecordHasOneMemberPerField) {
 TEST_F(UserDataTest, RecordRoundTripsExactly) {
     fillDistinct(UserData::key);
     const std::string text = UserData::key.getDynamicData();
-    EXPECT_EQ(stored().at("TROPHY_DATA"),
-              (json{{"kro19_5over_e", true}, {"qv19_2over", true}, {"training", true}}));
+    EXPECT_EQ(stored().at("TROPHY_DATA"), (json{{"kro19_5over_e", true}, {"qv19_2over", true}, {"training", true}}));
 
     UserData::resetForTests();
     ASSERT_TRUE(UserData::key.setDynamicData(text));
@@ -233,55 +231,80 @@ TEST_P(UserDataRead, TakesWhatItShouldAndKeepsTheRest) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, UserDataRead,
     ::testing::Values(
-        ReadCase{"partial", R"({"AVAILABLE_STARS": 500, "FB_NAME": "Asha"})", true,
+        ReadCase{"partial",
+                 R"({"AVAILABLE_STARS": 500, "FB_NAME": "Asha"})",
+                 true,
                  {{"AVAILABLE_STARS", 500u}, {"FB_NAME", "Asha"}}},
-        ReadCase{"unknownMemberIgnored", R"({"LEVEL_CLEARED": 9, "OLD_FIELD": {"x": 1}, "SKIP_TRAIN": 0})", true,
+        ReadCase{"unknownMemberIgnored",
+                 R"({"LEVEL_CLEARED": 9, "OLD_FIELD": {"x": 1}, "SKIP_TRAIN": 0})",
+                 true,
                  {{"SKIP_TRAIN", 0u}}},
-        ReadCase{"fractionCut", R"({"AVAILABLE_STARS": 12.7, "TOTAL_TROPHY": 2.999})", true,
+        ReadCase{"fractionCut",
+                 R"({"AVAILABLE_STARS": 12.7, "TOTAL_TROPHY": 2.999})",
+                 true,
                  {{"AVAILABLE_STARS", 12u}, {"TOTAL_TROPHY", 2u}}},
         // A number its field cannot hold is not wrapped into a plausible one: the
         // field takes its first-run value and the record counts as damaged.
-        ReadCase{"beyondUnsignedReadsAsFirstRunValue", R"({"AVAILABLE_STARS": 4294967297, "SKIP_TRAIN": -1})", false,
+        ReadCase{"beyondUnsignedReadsAsFirstRunValue",
+                 R"({"AVAILABLE_STARS": 4294967297, "SKIP_TRAIN": -1})",
+                 false,
                  {{"AVAILABLE_STARS", 0u}, {"SKIP_TRAIN", 0u}}},
-        ReadCase{"negativeBalanceIsNoFortune", R"({"AVAILABLE_STARS": -1, "FB_NAME": "Asha"})", false,
+        ReadCase{"negativeBalanceIsNoFortune",
+                 R"({"AVAILABLE_STARS": -1, "FB_NAME": "Asha"})",
+                 false,
                  {{"AVAILABLE_STARS", 0u}, {"FB_NAME", "Asha"}}},
-        ReadCase{"negativeFractionalBalance", R"({"AVAILABLE_STARS": -7.5, "TOTAL_TROPHY": 1e12})", false,
+        ReadCase{"negativeFractionalBalance",
+                 R"({"AVAILABLE_STARS": -7.5, "TOTAL_TROPHY": 1e12})",
+                 false,
                  {{"AVAILABLE_STARS", 0u}, {"TOTAL_TROPHY", 0u}}},
-        ReadCase{"largestBalanceIsKept", R"({"AVAILABLE_STARS": 4294967295, "TOTAL_TROPHY": 4294967295.5})", true,
+        ReadCase{"largestBalanceIsKept",
+                 R"({"AVAILABLE_STARS": 4294967295, "TOTAL_TROPHY": 4294967295.5})",
+                 true,
                  {{"AVAILABLE_STARS", 4294967295u}, {"TOTAL_TROPHY", 4294967295u}}},
-        ReadCase{"negativeTotalsReadAsZero", R"({"TOTAL_RUNS": -50, "STRIKE_RATE": -1.5, "HIGH_SCORE": -45})", false,
+        ReadCase{"negativeTotalsReadAsZero",
+                 R"({"TOTAL_RUNS": -50, "STRIKE_RATE": -1.5, "HIGH_SCORE": -45})",
+                 false,
                  {{"TOTAL_RUNS", 0.0}, {"STRIKE_RATE", 0.0}, {"HIGH_SCORE", -45.0}}},
         ReadCase{"nestedFarTooDeepKeepsTheTopMembers",
                  (std::string(R"({"AVAILABLE_STARS": 7, "OLD": )") + std::string(100000, '[') +
                   std::string(100000, ']') + "}"),
-                 false, {{"AVAILABLE_STARS", 7u}}},
+                 false,
+                 {{"AVAILABLE_STARS", 7u}}},
         // A text that does not parse whole is refused, but each member that reads on its own is taken.
-        ReadCase{"numberBeyondDoubleSkipsOnlyItsMember", R"({"TOTAL_RUNS": 12.7, "AVERAGE": 1e400, "HIGH_SCORE": -45})",
-                 false, {{"TOTAL_RUNS", 12.7}, {"HIGH_SCORE", -45.0}}},
-        ReadCase{"cutShortKeepsTheWholeMembers", R"({"AVAILABLE_STARS": 7, "FB_NAME": "Asha", "TROPHY_DATA": {"training": true})",
-                 false, {{"AVAILABLE_STARS", 7u}, {"FB_NAME", "Asha"}, {"TROPHY_DATA", {{"training", true}}}}},
-        ReadCase{"cutShortInANumberSkipsIt", R"({"AVAILABLE_STARS": 7, "TOTAL_RUNS": 12)", false,
-                 {{"AVAILABLE_STARS", 7u}}},
-        ReadCase{"cutShortInATextSkipsIt", R"({"AVAILABLE_STARS": 7, "FB_NAME": "As)", false,
-                 {{"AVAILABLE_STARS", 7u}}},
-        ReadCase{"badByteKeepsTheRestOfTheText", "{\"FB_NAME\": \"A\xffsha\", \"AVAILABLE_STARS\": 7}", false,
+        ReadCase{"numberBeyondDoubleSkipsOnlyItsMember",
+                 R"({"TOTAL_RUNS": 12.7, "AVERAGE": 1e400, "HIGH_SCORE": -45})",
+                 false,
+                 {{"TOTAL_RUNS", 12.7}, {"HIGH_SCORE", -45.0}}},
+        ReadCase{"cutShortKeepsTheWholeMembers",
+                 R"({"AVAILABLE_STARS": 7, "FB_NAME": "Asha", "TROPHY_DATA": {"training": true})",
+                 false,
+                 {{"AVAILABLE_STARS", 7u}, {"FB_NAME", "Asha"}, {"TROPHY_DATA", {{"training", true}}}}},
+        ReadCase{
+            "cutShortInANumberSkipsIt", R"({"AVAILABLE_STARS": 7, "TOTAL_RUNS": 12)", false, {{"AVAILABLE_STARS", 7u}}},
+        ReadCase{
+            "cutShortInATextSkipsIt", R"({"AVAILABLE_STARS": 7, "FB_NAME": "As)", false, {{"AVAILABLE_STARS", 7u}}},
+        ReadCase{"badByteKeepsTheRestOfTheText",
+                 "{\"FB_NAME\": \"A\xffsha\", \"AVAILABLE_STARS\": 7}",
+                 false,
                  {{"FB_NAME", "A\xEF\xBF\xBDsha"}, {"AVAILABLE_STARS", 7u}}},
-        ReadCase{"numbersAsNumbers", R"({"TOTAL_RUNS": 12.7, "HIGH_SCORE": -45})", true,
+        ReadCase{"numbersAsNumbers",
+                 R"({"TOTAL_RUNS": 12.7, "HIGH_SCORE": -45})",
+                 true,
                  {{"TOTAL_RUNS", 12.7}, {"HIGH_SCORE", -45.0}}},
         ReadCase{"wrongKindsSkipped",
                  R"({"AVAILABLE_STARS": "100", "SKIP_TRAIN": true, "FB_ID": 5, "TOTAL_RUNS": null,
                      "HIGH_SCORE": "12", "COUNTRY": ["x"], "TROPHY_DATA": [1]})",
                  true, json::object()},
         ReadCase{"trophiesReplacedByTheTrueOnes",
-                 R"({"TROPHY_DATA": {"kro18_10over": true, "a": false, "b": "true", "c": 1, "d": null}})", true,
+                 R"({"TROPHY_DATA": {"kro18_10over": true, "a": false, "b": "true", "c": 1, "d": null}})",
+                 true,
                  {{"TROPHY_DATA", {{"kro18_10over", true}}}}},
         ReadCase{"emptyTrophies", R"({"TROPHY_DATA": {}})", true, {{"TROPHY_DATA", json::object()}}},
         ReadCase{"emptyObject", "{}", true, json::object()},
         ReadCase{"notJson", "{\"AVAILABLE_STARS\": 5", false, json::object()},
         ReadCase{"emptyText", "", false, json::object()},
         ReadCase{"array", R"([{"AVAILABLE_STARS": 5}])", false, json::object()},
-        ReadCase{"number", "42", false, json::object()},
-        ReadCase{"null", "null", false, json::object()},
+        ReadCase{"number", "42", false, json::object()}, ReadCase{"null", "null", false, json::object()},
         ReadCase{"trailingGarbage", R"({"AVAILABLE_STARS": 5} x)", false, {{"AVAILABLE_STARS", 5u}}}),
     [](const auto& p) { return std::string(p.param.label); });
 

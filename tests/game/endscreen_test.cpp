@@ -50,7 +50,7 @@ public:
     std::string base() const { return "http://127.0.0.1:" + std::to_string(http_.port()); }
     void poll() { http_.poll(0); }
 
-    json topper = nullptr;      // the next reply
+    json topper = nullptr;  // the next reply
     bool picturesServed = true;
     int topperCalls = 0;
     std::vector<std::string> otherCalls;
@@ -70,8 +70,7 @@ private:
         if (!messages) return HttpReply::text(400, "bad packet");
         std::vector<amf::Message> replies;
         for (const amf::Message& m : *messages) {
-            if (m.target == "pitchvale.getTopper")
-                ++topperCalls;
+            if (m.target == "pitchvale.getTopper") ++topperCalls;
             else if (m.target != "pitchvale.getRank")  // the menu's ranking board reads on its own
                 otherCalls.push_back(m.target);
             replies.push_back({amf::resultTarget(m.response), "null", amf::fromJson(topper)});
@@ -152,9 +151,8 @@ int framesFor(double seconds) { return static_cast<int>(std::lround(seconds * 60
 }  // namespace
 
 TEST(FlyingStars, CountAndStagger) {
-    const std::pair<uint32_t, size_t> counts[] = {{0, 0},    {1, 1},    {4, 4},    {5, 5},    {50, 50},
-                                                  {51, 50},  {99, 50},  {100, 51}, {110, 51}, {150, 52},
-                                                  {5000, 149}};
+    const std::pair<uint32_t, size_t> counts[] = {{0, 0},   {1, 1},    {4, 4},    {5, 5},    {50, 50},   {51, 50},
+                                                  {99, 50}, {100, 51}, {110, 51}, {150, 52}, {5000, 149}};
     for (auto [award, images] : counts) EXPECT_EQ(BaseEndScreen::flyingStarCount(award), images) << award;
     EXPECT_DOUBLE_EQ(BaseEndScreen::flyStagger(4), 0.5);
     EXPECT_DOUBLE_EQ(BaseEndScreen::flyStagger(5), 0.1);
@@ -196,14 +194,18 @@ TEST_F(EndScreen, FillingShowsTheInningsAndPreparesTheStars) {
     fill(3);
     EXPECT_EQ(end->earnedStars().size(), 3u);
     frames(1);
-    EXPECT_EQ(std::count_if(end->children().begin(), end->children().end(),
-                            [](auto& c) { return c->name == "earnedStar"; }),
-              3);
+    EXPECT_EQ(
+        std::count_if(end->children().begin(), end->children().end(), [](auto& c) { return c->name == "earnedStar"; }),
+        3);
 }
 
 TEST_F(EndScreen, FlyInTimingFollowsTheAward) {
     start();
-    struct Case { uint32_t award; size_t images; double stagger; };
+    struct Case {
+        uint32_t award;
+        size_t images;
+        double stagger;
+    };
     const Case cases[] = {{4, 4, 0.5}, {5, 5, 0.1}, {50, 50, 0.1}, {51, 50, 0.1}, {110, 51, 0.1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.award);
@@ -223,9 +225,7 @@ TEST_F(EndScreen, FlyInTimingFollowsTheAward) {
         const size_t last = c.images - 1;
         frames(framesFor(last * c.stagger) - 1);
         EXPECT_EQ(flying[last]->x(), start.x);
-        if (last > 0) {
-            EXPECT_NE(flying[last - 1]->x(), start.x);
-        }
+        if (last > 0) { EXPECT_NE(flying[last - 1]->x(), start.x); }
         frames(2);
         EXPECT_NE(flying[last]->x(), start.x);
 
@@ -311,7 +311,10 @@ TEST_F(EndScreen, RefillingDuringTheFlyInEndsIt) {
 }
 
 TEST_F(EndScreen, NextPulsesAndTheSocialButtonsTakeTurns) {
-    struct Case { const char* os; std::vector<std::string> order; };
+    struct Case {
+        const char* os;
+        std::vector<std::string> order;
+    };
     const Case cases[] = {{"android", {"fbLikeBtn", "rateAppBtn", "twitterBtn", "facebookBtn", "fbLikeBtn"}},
                           {"ios", {"fbLikeBtn", "twitterBtn", "facebookBtn", "fbLikeBtn", "twitterBtn"}}};
     start();
@@ -499,24 +502,25 @@ TEST_F(EndScreen, FailedConnectionIsSilentAndHoldsNothing) {
 TEST(TopPlayerReply, TitlesValuesAndBadShapes) {
     auto read = [](const json& j) { return readTopPlayer(j.dump()); };
     const std::pair<const char*, const char*> titles[] = {
-        {"score", "Most Career Runs"},     {"four", "Most Fours In Career"},
-        {"six", "Most Sixes In Career"},   {"fifty", "Most Half Centuries"},
-        {"hundred", "Most Centuries"},     {"high_score", "Highest Individual Score"},
-        {"star", "* Star Player *"},       {"multiplier_won", "Most Multiplayer Won"},
+        {"score", "Most Career Runs"},   {"four", "Most Fours In Career"},
+        {"six", "Most Sixes In Career"}, {"fifty", "Most Half Centuries"},
+        {"hundred", "Most Centuries"},   {"high_score", "Highest Individual Score"},
+        {"star", "* Star Player *"},     {"multiplier_won", "Most Multiplayer Won"},
     };
     for (auto [type, title] : titles) EXPECT_EQ(read(topperReply(type, 1))->title, title) << type;
     EXPECT_FALSE(read(topperReply("runs", 1))->title);
 
     const std::tuple<const char*, json, const char*> values[] = {
-        {"high_score", -57, "57*"},  {"high_score", 57, "57"},    {"high_score", "-57", "57*"},
+        {"high_score", -57, "57*"},   {"high_score", 57, "57"},     {"high_score", "-57", "57*"},
         {"high_score", -57.0, "57*"}, {"high_score", "abc", "abc"}, {"score", -57, "-57"},
-        {"score", "1,204", "1,204"}, {"six", 1500.0, "1500"},     {"star", 12.5, "12.5"},
+        {"score", "1,204", "1,204"},  {"six", 1500.0, "1500"},      {"star", 12.5, "12.5"},
     };
     for (auto& [type, value, shown] : values)
         EXPECT_EQ(read(topperReply(type, value))->score, shown) << type << " " << value.dump();
     EXPECT_EQ(read(topperReply("score", 1, 1234567))->fbId, "1234567");
 
-    for (const char* bad : {"", "null", "[]", "{}", "{\"data\":[]}", "{\"data\":{}}", "{\"data\":[5]}", "{\"type\":\"score\""})
+    for (const char* bad :
+         {"", "null", "[]", "{}", "{\"data\":[]}", "{\"data\":{}}", "{\"data\":[5]}", "{\"type\":\"score\""})
         EXPECT_FALSE(readTopPlayer(bad)) << bad;
 }
 
@@ -545,7 +549,7 @@ TEST(MaskedPicture, TheMaskPicturesAlphaPassesFromThreshold) {
     img.setAlphaMask(*yellow, {15, 15, 5, 5}, {5, 3, 85, 89}, 0.3);
     runs = img.maskRuns();
     ASSERT_FALSE(runs.empty());
-    EXPECT_GT(runs.front().x, 5 + 2);          // the top row starts inside the corner
+    EXPECT_GT(runs.front().x, 5 + 2);  // the top row starts inside the corner
     const Rect& middle = runs[runs.size() / 2];
     EXPECT_NEAR(middle.x, 5, 1);
     EXPECT_NEAR(middle.width, 85, 2);

@@ -51,10 +51,8 @@ std::optional<HttpResponse> exchange(HttpClient& client, const std::string& url,
                                      const HttpHeaders& headers = {}) {
     std::optional<HttpResponse> got;
     auto done = [&](const HttpResponse& r) { got = r; };
-    if (post)
-        client.post(url, std::move(*post), amf::kAmfContentType, headers, done);
-    else
-        client.get(url, done);
+    if (post) client.post(url, std::move(*post), amf::kAmfContentType, headers, done);
+    else client.get(url, done);
     for (int i = 0; i < 1000 && !got; ++i) {
         client.wait(10);
         client.pump();
@@ -85,7 +83,9 @@ std::optional<amf::Reply> callServer(HttpClient& client, const ServerProcess& se
 
 class GameServerTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(server_.running()) << "could not start " PV_BINARY_DIR "/pitchvale-gameserver"; }
+    void SetUp() override {
+        ASSERT_TRUE(server_.running()) << "could not start " PV_BINARY_DIR "/pitchvale-gameserver";
+    }
 
     std::optional<HttpResponse> get(const std::string& path) {
         return exchange(client_, server_.base() + path, std::nullopt);
@@ -111,8 +111,8 @@ protected:
 };
 
 std::vector<Value> scoreReport(const std::string& id, int runs, int stars) {
-    return {id, "New Player", "new@example.com", "IN", runs, 30, 1, 1, 1, 1, -runs, 0, 4, 2, 0, 0, stars,
-            R"({"training":true})"};
+    return {id, "New Player", "new@example.com",     "IN", runs, 30, 1, 1, 1, 1, -runs, 0, 4, 2, 0,
+            0,  stars,        R"({"training":true})"};
 }
 
 }  // namespace
@@ -133,9 +133,7 @@ TEST_F(GameServerTest, RankingsPerTableBestFirst) {
         for (size_t i = 0; i < rows.size(); ++i) {
             ids.insert(rows[i]["team_id"].get<std::string>());
             EXPECT_FALSE(rows[i]["team_name"].get<std::string>().empty());
-            if (i > 0) {
-                EXPECT_GE(rows[i - 1]["team_score"].get<int>(), rows[i]["team_score"].get<int>());
-            }
+            if (i > 0) { EXPECT_GE(rows[i - 1]["team_score"].get<int>(), rows[i]["team_score"].get<int>()); }
         }
         EXPECT_EQ(ids.size(), static_cast<size_t>(teams));
     }
@@ -228,8 +226,8 @@ TEST_F(GameServerTest, LiveFixturesTotalsAndCommentary) {
     std::map<std::string, int> states;
     for (const json& m : live["matches"]) {
         ++states[m["state"].get<std::string>()];
-        for (const char* key : {"id", "teamA_flag", "teamB_flag", "content", "teamA_score", "teamB_score",
-                                "teamA_hs", "teamB_hs", "teamA_fb_id", "teamB_fb_id"})
+        for (const char* key : {"id", "teamA_flag", "teamB_flag", "content", "teamA_score", "teamB_score", "teamA_hs",
+                                "teamB_hs", "teamA_fb_id", "teamB_fb_id"})
             EXPECT_TRUE(m.contains(key)) << key;
         EXPECT_TRUE(json::parse(m["teamA_color"].get<std::string>())["body"].is_array());
     }
@@ -421,10 +419,10 @@ TEST_F(GameServerTest, NumbersOnlyAsNumbersAndWithinAMatch) {
         bool accepted;
     };
     const Case cases[] = {
-        {"runsAsText", 4, Value(" 5"), false},     {"starsAsText", 16, Value("5"), false},
-        {"tooManyStars", 16, Value(1e12), false},  {"mostStarsOfAMatch", 16, Value(110), true},
-        {"oneStarBeyond", 16, Value(111), false},  {"fractionOfARun", 4, Value(2.5), false},
-        {"negativeBalls", 5, Value(-1), false},    {"wholeDouble", 4, Value(30.0), true},
+        {"runsAsText", 4, Value(" 5"), false},       {"starsAsText", 16, Value("5"), false},
+        {"tooManyStars", 16, Value(1e12), false},    {"mostStarsOfAMatch", 16, Value(110), true},
+        {"oneStarBeyond", 16, Value(111), false},    {"fractionOfARun", 4, Value(2.5), false},
+        {"negativeBalls", 5, Value(-1), false},      {"wholeDouble", 4, Value(30.0), true},
         {"highScoreAsText", 10, Value("-5"), false}, {"playedTwice", 8, Value(2), false},
     };
     for (const Case& c : cases) {
@@ -530,7 +528,10 @@ TEST_F(GameServerTest, AWriteForAPlayerNeedsHisOwnTokenAndARefusedOneAppliesNoth
     const json liveBefore = result("pitchvale.getLive");
     ASSERT_EQ(before["userData"].size(), 1u);
 
-    struct Token { const char* why; HttpHeaders headers; };
+    struct Token {
+        const char* why;
+        HttpHeaders headers;
+    };
     const Token tokens[] = {
         {"no token", {}},
         {"another player's", {{"Authorization", "Bearer " + test::testToken("fb_other")}}},
@@ -584,7 +585,11 @@ TEST_F(GameServerTest, TheFirstDeviceToSignInHoldsTheIdAndGetsTokensForIt) {
 
 TEST_F(GameServerTest, WhatIsNoSignInIsRefusedAndRegistersNothing) {
     const std::string good = std::string(64, 'a');
-    struct Case { const char* why; std::string body; int status; };
+    struct Case {
+        const char* why;
+        std::string body;
+        int status;
+    };
     const Case cases[] = {
         {"not JSON", "hello", 400},
         {"a list", "[1]", 400},
@@ -595,7 +600,8 @@ TEST_F(GameServerTest, WhatIsNoSignInIsRefusedAndRegistersNothing) {
         {"a number for an id", R"({"id":7,"credential":")" + good + R"("})", 400},
         {"a nested member", R"({"id":"fb_x","credential":")" + good + R"(","name":{"a":"b"}})", 400},
         {"nested deep", std::string(2000, '[') + std::string(2000, ']'), 400},
-        {"too large", R"({"id":"fb_x","credential":")" + good + R"(","name":")" + std::string(5000, 'n') + R"("})", 413},
+        {"too large", R"({"id":"fb_x","credential":")" + good + R"(","name":")" + std::string(5000, 'n') + R"("})",
+         413},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -618,7 +624,6 @@ TEST(StandInSecrets, AServerRefusesToStartWithoutAUsableSecretFile) {
             EXPECT_FALSE(server.running());
         }
 }
-
 
 // --- durability, rounds of calls and the rankings' indexes -------------------
 
@@ -691,8 +696,8 @@ private:
 std::string bearer(const std::string& id) { return "Authorization: Bearer " + test::testToken(id) + "\r\n"; }
 
 std::filesystem::path freshDatabase(const std::string& name) {
-    auto db = std::filesystem::temp_directory_path() /
-              ("gameserver_" + name + "_" + std::to_string(::getpid()) + ".sqlite");
+    auto db =
+        std::filesystem::temp_directory_path() / ("gameserver_" + name + "_" + std::to_string(::getpid()) + ".sqlite");
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
     return db;
 }
@@ -837,11 +842,13 @@ struct RankingCase {
 std::string insertPlayers(const std::vector<Player>& players) {
     std::string sql = "DELETE FROM users;";
     for (const Player& p : players)
-        sql += "INSERT INTO users (fb_id, user_name, star, score, four, six, fifty, hundred, high_score,"
-               " multiplier_won) VALUES ('" + p.id + "', 'Name of " + p.id + "', " + std::to_string(p.star) + ", " +
-               std::to_string(p.score) + ", " + std::to_string(p.four) + ", " + std::to_string(p.six) + ", " +
-               std::to_string(p.fifty) + ", " + std::to_string(p.hundred) + ", " + std::to_string(p.highScore) +
-               ", " + std::to_string(p.multiplierWon) + ");";
+        sql +=
+            "INSERT INTO users (fb_id, user_name, star, score, four, six, fifty, hundred, high_score,"
+            " multiplier_won) VALUES ('" +
+            p.id + "', 'Name of " + p.id + "', " + std::to_string(p.star) + ", " + std::to_string(p.score) + ", " +
+            std::to_string(p.four) + ", " + std::to_string(p.six) + ", " + std::to_string(p.fifty) + ", " +
+            std::to_string(p.hundred) + ", " + std::to_string(p.highScore) + ", " + std::to_string(p.multiplierWon) +
+            ");";
     return sql;
 }
 
@@ -875,8 +882,8 @@ std::vector<Player> spreadPlayers() {
 
 std::vector<Player> tiedPlayers() {
     std::vector<Player> out;
-    for (const char* id : {"fb_b", "fb_a", "fb_d", "fb_c", "fb_aa", "fb_e", "fb_f", "fb_g", "fb_h", "fb_i", "fb_j",
-                           "fb_k"}) {
+    for (const char* id :
+         {"fb_b", "fb_a", "fb_d", "fb_c", "fb_aa", "fb_e", "fb_f", "fb_g", "fb_h", "fb_i", "fb_j", "fb_k"}) {
         Player p;
         p.id = id;
         p.star = 500;
@@ -970,16 +977,15 @@ TEST_P(GameServerRankings, GiveTheAnswersOfAPlainComputation) {
         EXPECT_EQ(top["type"], kind);
         ASSERT_EQ(top["data"].size(), 1u) << kind;
         EXPECT_EQ(top["data"][0]["fb_id"], best.id) << kind;
-        if (std::string(kind) == "high_score") {
-            EXPECT_EQ(top["data"][0][kind], best.highScore);
-        }
+        if (std::string(kind) == "high_score") { EXPECT_EQ(top["data"][0][kind], best.highScore); }
     }
 
     const json rows = amf::toJson(callServer(client, server, "pitchvale.getRank", {"test_match"})->body);
     std::vector<std::pair<int64_t, int64_t>> expected;  // score, team id
     for (size_t i = 0; i < c.teamScores.size(); ++i) expected.emplace_back(c.teamScores[i], i + 1);
-    std::sort(expected.begin(), expected.end(),
-              [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
     ASSERT_EQ(rows.size(), expected.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i]["team_id"], std::to_string(expected[i].second)) << i;

@@ -41,9 +41,9 @@ GameRun runGame(const std::string& name, const std::string& script, const std::f
     static pv::test::ServerProcess gameServer(PV_BINARY_DIR "/pitchvale-gameserver", {"--hooks"});
     for (int i = 0; i < 8; ++i) gameServer.hookNext("pitchvale.getUserRank", "null");
     const std::string cmd = std::string(PV_BINARY_DIR) + "/pitchvale --headless --screen 960x540 --game-server " +
-                            gameServer.gateway() + " --data-dir " +
-                            (r.dir / "data").string() + " --script " + (r.dir / "script.txt").string() + " --out " +
-                            (r.dir / "out").string() + " > " + (r.dir / "log.txt").string() + " 2>&1";
+                            gameServer.gateway() + " --data-dir " + (r.dir / "data").string() + " --script " +
+                            (r.dir / "script.txt").string() + " --out " + (r.dir / "out").string() + " > " +
+                            (r.dir / "log.txt").string() + " 2>&1";
     const int rc = std::system(cmd.c_str());
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     std::ifstream in(r.dir / "log.txt");
@@ -82,14 +82,14 @@ void seedStars(const fs::path& dataDir, int stars) {
 
 TEST(HeadlessSignIn, ScriptedSignInShowsTheStarCounterWithTheStoredBalance) {
     GameRun r = runGame("ok",
-                    "wait 5000\n"
-                    "signin\n"
-                    "wait 100\n"
-                    "dump sheet\nshot sheet\n"
-                    "signin ok\n"
-                    "wait 200\n"
-                    "dump signedin\nshot signedin\n",
-                    [](const fs::path& d) { seedStars(d, 345); });
+                        "wait 5000\n"
+                        "signin\n"
+                        "wait 100\n"
+                        "dump sheet\nshot sheet\n"
+                        "signin ok\n"
+                        "wait 200\n"
+                        "dump signedin\nshot signedin\n",
+                        [](const fs::path& d) { seedStars(d, 345); });
     ASSERT_EQ(r.status, 0) << r.log;
 
     json sheet = readJson(r.dir / "out" / "sheet.json");
@@ -108,7 +108,7 @@ TEST(HeadlessSignIn, ScriptedSignInShowsTheStarCounterWithTheStoredBalance) {
     const double stageWidth = after["stage"]["width"].get<double>();
     const auto& b = (*label)["bounds"];
     EXPECT_GT(b[0].get<double>(), stageWidth / 2);  // right half
-    EXPECT_LT(b[1].get<double>(), 60.0);             // at the top
+    EXPECT_LT(b[1].get<double>(), 60.0);            // at the top
 
     // The profile the run signed in as was made in the data folder.
     json profile = readJson(r.dir / "data" / "social-profile.json");

@@ -76,17 +76,17 @@ TEST_P(OutboxFromAnotherHand, IsKeptAsideAndStartUpGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, OutboxFromAnotherHand,
-    ::testing::Values(
-        UnreadableOutbox{"nestedSixteenThousandDeep",
-                         "[" + sideScoreEntry(1) + R"(,{"method":"pitchvale.updateScore","args":[)" + nested(16000) +
-                             R"(,1,"kro_2019"]}])",
-                         1},
-        UnreadableOutbox{"nestedAsTheWholeText", nested(16000), 0},
-        UnreadableOutbox{"anEntryOfAnotherKind", "[" + sideScoreEntry(2) + R"(,{"method":"pitchvale.other","args":[]}])",
-                         1},
-        UnreadableOutbox{"notJson", "[{\"method\":", 0},
-        UnreadableOutbox{"tooLong", "[" + sideScoreEntry(3) + "," + std::string(ScoreReports::MAX_STORED_TEXT, ' ') + "]",
-                         0}),
+    ::testing::Values(UnreadableOutbox{"nestedSixteenThousandDeep",
+                                       "[" + sideScoreEntry(1) + R"(,{"method":"pitchvale.updateScore","args":[)" +
+                                           nested(16000) + R"(,1,"kro_2019"]}])",
+                                       1},
+                      UnreadableOutbox{"nestedAsTheWholeText", nested(16000), 0},
+                      UnreadableOutbox{"anEntryOfAnotherKind",
+                                       "[" + sideScoreEntry(2) + R"(,{"method":"pitchvale.other","args":[]}])", 1},
+                      UnreadableOutbox{"notJson", "[{\"method\":", 0},
+                      UnreadableOutbox{
+                          "tooLong",
+                          "[" + sideScoreEntry(3) + "," + std::string(ScoreReports::MAX_STORED_TEXT, ' ') + "]", 0}),
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST(OutboxKeys, AReportKeepsItsKeyAcrossAttemptsAndRuns) {
@@ -216,31 +216,33 @@ TEST_P(DamagedPlayerRecord, IsKeptTheGoodMembersReadAndThePlayerToldOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DamagedPlayerRecord,
-    ::testing::Values(DamagedRecord{"cutByOneByte", json(kRecord.substr(0, kRecord.size() - 1)).dump()},
-                      DamagedRecord{"storeValueCutByOneByte", json(kRecord).dump().substr(0, json(kRecord).dump().size() - 1)},
-                      DamagedRecord{"badUtf8", [] {
-                                        std::string record = json(kRecord).dump();
-                                        record.replace(record.find("Kept Name"), 4, "K\xC3(t");
-                                        return record;
-                                    }()},
-                      DamagedRecord{"numberOutOfRange", [] {
-                                        std::string record = kRecord;
-                                        const std::string runs = "\"TOTAL_RUNS\":";
-                                        const size_t at = record.find(runs) + runs.size();
-                                        record.replace(at, record.find(',', at) - at, "1e999");
-                                        return json(record).dump();
-                                    }()},
-                      DamagedRecord{"trailingBytes", json(kRecord + "\x01garbage").dump()},
-                      // Numbers the record cannot hold read as a first run's.
-                      DamagedRecord{"negativeBalance", json(withBalance("-1")).dump(), "fb_kept", 0},
-                      DamagedRecord{"balanceBeyond32Bits", json(withBalance("4294967296")).dump(), "fb_kept", 0},
-                      // Not the text this game writes, but the value itself.
-                      DamagedRecord{"storedAsAnObject", kRecord},
-                      DamagedRecord{"storedAsAnObjectWithANegativeBalance", withBalance("-1"), "fb_kept", 0},
-                      DamagedRecord{"storedNestedFarTooDeep", nested(100000), "", 0, 0},
-                      DamagedRecord{"aMemberNestedFarTooDeep",
-                                    json(kRecord.substr(0, kRecord.size() - 1) + ",\"OLD\":" + nested(100000) + "}")
-                                        .dump()}),
+    ::testing::Values(
+        DamagedRecord{"cutByOneByte", json(kRecord.substr(0, kRecord.size() - 1)).dump()},
+        DamagedRecord{"storeValueCutByOneByte", json(kRecord).dump().substr(0, json(kRecord).dump().size() - 1)},
+        DamagedRecord{"badUtf8",
+                      [] {
+                          std::string record = json(kRecord).dump();
+                          record.replace(record.find("Kept Name"), 4, "K\xC3(t");
+                          return record;
+                      }()},
+        DamagedRecord{"numberOutOfRange",
+                      [] {
+                          std::string record = kRecord;
+                          const std::string runs = "\"TOTAL_RUNS\":";
+                          const size_t at = record.find(runs) + runs.size();
+                          record.replace(at, record.find(',', at) - at, "1e999");
+                          return json(record).dump();
+                      }()},
+        DamagedRecord{"trailingBytes", json(kRecord + "\x01garbage").dump()},
+        // Numbers the record cannot hold read as a first run's.
+        DamagedRecord{"negativeBalance", json(withBalance("-1")).dump(), "fb_kept", 0},
+        DamagedRecord{"balanceBeyond32Bits", json(withBalance("4294967296")).dump(), "fb_kept", 0},
+        // Not the text this game writes, but the value itself.
+        DamagedRecord{"storedAsAnObject", kRecord},
+        DamagedRecord{"storedAsAnObjectWithANegativeBalance", withBalance("-1"), "fb_kept", 0},
+        DamagedRecord{"storedNestedFarTooDeep", nested(100000), "", 0, 0},
+        DamagedRecord{"aMemberNestedFarTooDeep",
+                      json(kRecord.substr(0, kRecord.size() - 1) + ",\"OLD\":" + nested(100000) + "}").dump()}),
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST_F(HostileStore, ANestedOutboxNeitherStopsTheGameNorIsLost) {

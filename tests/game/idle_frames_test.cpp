@@ -26,11 +26,13 @@ protected:
         server_ = std::make_unique<pv::test::ServerProcess>(kServer, std::vector<std::string>{"--db", db.string()});
         ASSERT_TRUE(server_->running());
         settings["game-server"] = server_->gateway();
-        start([this] {
-            UserData::key.FB_ID = "77";
-            UserData::key.SKIP_TRAIN = 1;
-            network->authed = true;
-        }, true);
+        start(
+            [this] {
+                UserData::key.FB_ID = "77";
+                UserData::key.SKIP_TRAIN = 1;
+                network->authed = true;
+            },
+            true);
         dismissPromotion();
     }
     void TearDown() override {

@@ -21,9 +21,7 @@ inline void PrintTo(const PhoneScreen& s, std::ostream* os) { *os << s.name(); }
 // A wide phone, an almost square tablet and a very wide phone at device scale 2.
 inline constexpr std::array<PhoneScreen, 3> kPhoneScreens{{{960, 540}, {1280, 960}, {2340, 1080}}};
 
-inline std::string phoneScreenName(const ::testing::TestParamInfo<PhoneScreen>& i) {
-    return "Screen" + i.param.name();
-}
+inline std::string phoneScreenName(const ::testing::TestParamInfo<PhoneScreen>& i) { return "Screen" + i.param.name(); }
 
 inline std::string boxText(const Rect& r) {
     return "[" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " +

@@ -71,27 +71,30 @@ TEST_P(RankingReplies, AreKeptWhenLongEnoughWithStrayRowsMarked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Board, RankingReplies,
-    ::testing::Values(
-        ReplyCase{"SoundRows", threeWith(0, row(2, "B", 900)), 3, true},
-        ReplyCase{"IdAsDigits", threeWith(0, row("2")), 3, true},
-        ReplyCase{"IdAsWholeReal", threeWith(0, row(2.0)), 3, true},
-        ReplyCase{"RealScore", threeWith(0, row(2, "B", 12.25)), 3, true},
-        ReplyCase{"ExtraRowsAreNotRead", [] { json r = threeWith(0, row(2)); r.push_back("junk"); return r; }(), 3,
-                  true},
-        ReplyCase{"TooFewRows", json::array({row(1), row(2)}), 3, false},
-        ReplyCase{"NotAList", json{{"team_id", 1}}, 3, false},
-        ReplyCase{"Null", nullptr, 3, false},
-        ReplyCase{"RowNotAnObject", threeWith(1, json::array({1, "A", 5})), 3, true, 1},
-        ReplyCase{"IdZero", threeWith(1, row(0)), 3, true, 1},
-        ReplyCase{"IdPastTheTeams", threeWith(1, row(4)), 3, true, 1},
-        ReplyCase{"IdNegative", threeWith(1, row(-1)), 3, true, 1},
-        ReplyCase{"IdFraction", threeWith(1, row(1.5)), 3, true, 1},
-        ReplyCase{"IdTextNotDigits", threeWith(1, row("3a")), 3, true, 1},
-        ReplyCase{"IdHuge", threeWith(1, row(json(uint64_t{1} << 63))), 3, true, 1},
-        ReplyCase{"IdMissing", threeWith(1, json{{"team_name", "C"}, {"team_score", 1}}), 3, true, 1},
-        ReplyCase{"NameNotText", threeWith(2, row(1, 42)), 3, true, 2},
-        ReplyCase{"ScoreAsText", threeWith(2, row(1, "A", "700")), 3, true, 2},
-        ReplyCase{"ScoreNull", threeWith(2, row(1, "A", nullptr)), 3, true, 2}),
+    ::testing::Values(ReplyCase{"SoundRows", threeWith(0, row(2, "B", 900)), 3, true},
+                      ReplyCase{"IdAsDigits", threeWith(0, row("2")), 3, true},
+                      ReplyCase{"IdAsWholeReal", threeWith(0, row(2.0)), 3, true},
+                      ReplyCase{"RealScore", threeWith(0, row(2, "B", 12.25)), 3, true},
+                      ReplyCase{"ExtraRowsAreNotRead",
+                                [] {
+                                    json r = threeWith(0, row(2));
+                                    r.push_back("junk");
+                                    return r;
+                                }(),
+                                3, true},
+                      ReplyCase{"TooFewRows", json::array({row(1), row(2)}), 3, false},
+                      ReplyCase{"NotAList", json{{"team_id", 1}}, 3, false}, ReplyCase{"Null", nullptr, 3, false},
+                      ReplyCase{"RowNotAnObject", threeWith(1, json::array({1, "A", 5})), 3, true, 1},
+                      ReplyCase{"IdZero", threeWith(1, row(0)), 3, true, 1},
+                      ReplyCase{"IdPastTheTeams", threeWith(1, row(4)), 3, true, 1},
+                      ReplyCase{"IdNegative", threeWith(1, row(-1)), 3, true, 1},
+                      ReplyCase{"IdFraction", threeWith(1, row(1.5)), 3, true, 1},
+                      ReplyCase{"IdTextNotDigits", threeWith(1, row("3a")), 3, true, 1},
+                      ReplyCase{"IdHuge", threeWith(1, row(json(uint64_t{1} << 63))), 3, true, 1},
+                      ReplyCase{"IdMissing", threeWith(1, json{{"team_name", "C"}, {"team_score", 1}}), 3, true, 1},
+                      ReplyCase{"NameNotText", threeWith(2, row(1, 42)), 3, true, 2},
+                      ReplyCase{"ScoreAsText", threeWith(2, row(1, "A", "700")), 3, true, 2},
+                      ReplyCase{"ScoreNull", threeWith(2, row(1, "A", nullptr)), 3, true, 2}),
     [](const ::testing::TestParamInfo<ReplyCase>& i) { return std::string(i.param.name); });
 
 TEST(RankingReplies, ScoresShowAsTheyCame) {
@@ -167,8 +170,9 @@ TEST(StandInRanking, NamesTheSidesAsTheGameDoes) {
             ASSERT_EQ(teams.size(), static_cast<size_t>(mode->teamCount())) << mode->tableName;
             for (const auto& t : teams) EXPECT_EQ(t.name, mode->teams[t.id - 1].name) << mode->tableName;
         }
-        file.exec("UPDATE team_score SET team_name = 'Harbourside', score = score + 7"
-                  " WHERE table_name = 'kro_2019' AND team_id = 1");
+        file.exec(
+            "UPDATE team_score SET team_name = 'Harbourside', score = score + 7"
+            " WHERE table_name = 'kro_2019' AND team_id = 1");
         for (const auto& t : file.ranking("kro_2019"))
             if (t.id == 1) renamedScore = t.score;
     }
@@ -215,8 +219,7 @@ protected:
         if (post)
             client.post(server.base() + path, std::vector<uint8_t>(post->begin(), post->end()), "application/json",
                         done);
-        else
-            client.get(server.base() + path, done);
+        else client.get(server.base() + path, done);
         for (int i = 0; i < 300 && !got; ++i) {
             client.wait(10);
             client.pump();
@@ -268,9 +271,7 @@ protected:
             EXPECT_EQ(card.score, std::to_string(teams[i].score)) << i;
             EXPECT_EQ(card.logo, teamLogoName(mode.logoFolder, mode.teams[teams[i].id - 1].logo)) << i;
             EXPECT_EQ(card.yours, teams[i].id == mine) << i;
-            if (card.yours) {
-                EXPECT_EQ(card.yourScore, runs);
-            }
+            if (card.yours) { EXPECT_EQ(card.yourScore, runs); }
         }
     }
 
@@ -443,8 +444,9 @@ TEST_F(RankingBoards, AStrayRowShowsANeutralCardAndTheRestKeepTheirTeams) {
 }
 
 TEST_F(RankingBoards, NamesAreShownAsPlainText) {
-    file->exec("UPDATE team_score SET team_name = '<b>Bold</b> & co', score = 99999"
-               " WHERE table_name = 'kro_2019' AND team_id = 5");
+    file->exec(
+        "UPDATE team_score SET team_name = '<b>Bold</b> & co', score = 99999"
+        " WHERE table_name = 'kro_2019' AND team_id = 5");
     startMenu();
     LeaderBoard* kro = board(MenuPanelKind::KRO19Board);
     ASSERT_TRUE(settle(kro));

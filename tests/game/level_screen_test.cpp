@@ -125,8 +125,8 @@ protected:
     std::vector<std::string> marked() {
         std::vector<std::string> out;
         for (Node* b : page->boxes())
-            if (b->visible()) out.push_back(b->name + " " + std::to_string(int(b->width())) + "x" +
-                                            std::to_string(int(b->height())));
+            if (b->visible())
+                out.push_back(b->name + " " + std::to_string(int(b->width())) + "x" + std::to_string(int(b->height())));
         return out;
     }
     static std::string textOf(const Node* n, const char* part) { return BaseLevelScreen::textOf(n, part); }
@@ -150,9 +150,13 @@ public:
 TYPED_TEST_SUITE(LevelPage, Pages, PageNames);
 
 TEST(LevelPageRunRate, SumPerMatchWithTwoDecimalsAndZeroAsZero) {
-    struct Case { double sum; int played; const char* shown; };
-    const Case cases[] = {{1.4, 3, "0.47"}, {0, 3, "0"}, {0, 0, "0"}, {0, 14, "0"}, {-3.6, 3, "-1.20"},
-                          {2, 1, "2.00"},   {-0.001, 2, "0.00"}};
+    struct Case {
+        double sum;
+        int played;
+        const char* shown;
+    };
+    const Case cases[] = {{1.4, 3, "0.47"},   {0, 3, "0"},    {0, 0, "0"},        {0, 14, "0"},
+                          {-3.6, 3, "-1.20"}, {2, 1, "2.00"}, {-0.001, 2, "0.00"}};
     for (const Case& c : cases)
         EXPECT_EQ(BaseLevelScreen::runRateText(c.sum, c.played), c.shown) << c.sum << " over " << c.played;
 }
@@ -292,7 +296,8 @@ TYPED_TEST(LevelPage, TheStagesOpenOnTheirPages) {
         EXPECT_EQ(this->page->caption(), "Knock-out stage");
         EXPECT_EQ(this->marked(), std::vector<std::string>{"leftDark 800x270"});
         const int p = r.currentTeamId;
-        EXPECT_EQ(r.currentOppId, r.inSemiFinal1(p) ? otherSide(r.s1TeamA, r.s1TeamB, p) : otherSide(r.s2TeamA, r.s2TeamB, p));
+        EXPECT_EQ(r.currentOppId,
+                  r.inSemiFinal1(p) ? otherSide(r.s1TeamA, r.s1TeamB, p) : otherSide(r.s2TeamA, r.s2TeamB, p));
         EXPECT_EQ(this->textOf(this->card("q1Team_mc"), "name2"), r.teamNames.at(size_t(r.s1TeamB) - 1));
         EXPECT_EQ(this->textOf(this->card("fTeam_mc"), "name1"), "TBD");
         ASSERT_TRUE(this->reach([&] { return r.currentState == 3; }));

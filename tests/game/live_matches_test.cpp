@@ -49,9 +49,9 @@ TEST(LiveFeed, PredictorSharesFromTheTotals) {
 }
 
 TEST(LiveFeed, NumbersAreReadWithTheirSign) {
-    const std::pair<json, int64_t> cases[] = {{"80", 80},  {"-45", -45}, {45, 45},       {-3, -3}, {12.9, 12},
-                                              {"+7", 7},   {"7 ", 0},    {"x", 0},       {"", 0},  {json(), 0},
-                                              {true, 0},   {"1e3", 0},   {json::array(), 0}};
+    const std::pair<json, int64_t> cases[] = {{"80", 80}, {"-45", -45}, {45, 45},          {-3, -3}, {12.9, 12},
+                                              {"+7", 7},  {"7 ", 0},    {"x", 0},          {"", 0},  {json(), 0},
+                                              {true, 0},  {"1e3", 0},   {json::array(), 0}};
     for (const auto& [in, out] : cases) EXPECT_EQ(signedNumber(in), out) << in;
     EXPECT_EQ(inningsToBeat(80, 45), 80u);
     EXPECT_EQ(inningsToBeat(45, 80), 80u);
@@ -80,7 +80,9 @@ TEST(LiveFeed, ColoursOutsideTheRangeOrNotJsonAreWhite) {
 TEST(LiveFeed, CommentaryMergesIntoTheFirstRecordWithItsId) {
     json held = json::parse(R"([{"id":1,"content":"a"},{"id":2,"content":"b"},{"id":2,"content":"c"}])");
     const auto changed = mergeCommentary(
-        held, json::parse(R"([{"id":2,"content":"new"},{"id":9,"content":"none"},{"id":1},"junk",{"id":"1","content":"one"}])"));
+        held,
+        json::parse(
+            R"([{"id":2,"content":"new"},{"id":9,"content":"none"},{"id":1},"junk",{"id":"1","content":"one"}])"));
     EXPECT_EQ(changed, (std::vector<int64_t>{2, 1}));
     EXPECT_EQ(held[0]["content"], "one");
     EXPECT_EQ(held[1]["content"], "new");
@@ -120,22 +122,25 @@ protected:
         sqlite3* h = nullptr;
         sqlite3_stmt* st = nullptr;
         int64_t v = -1;
-        if (sqlite3_open(db_.c_str(), &h) == SQLITE_OK && sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
+        if (sqlite3_open(db_.c_str(), &h) == SQLITE_OK &&
+            sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
             v = sqlite3_column_int64(st, 0);
         sqlite3_finalize(st);
         sqlite3_close(h);
         return v;
     }
     void run(bool signedIn = false) {
-        server_ = std::make_unique<pv::test::ServerProcess>(kServer, std::vector<std::string>{"--db", db_.string(), "--hooks"});
+        server_ = std::make_unique<pv::test::ServerProcess>(kServer,
+                                                            std::vector<std::string>{"--db", db_.string(), "--hooks"});
         ASSERT_TRUE(server_->running());
         settings["game-server"] = server_->gateway();
-        start([this, signedIn] {
-            if (!signedIn) return;
-            UserData::key.FB_ID = "77";
-            network->authed = true;
-        }, true);
+        start(
+            [this, signedIn] {
+                if (!signedIn) return;
+                UserData::key.FB_ID = "77";
+                network->authed = true;
+            },
+            true);
         dismissPromotion();
     }
     LiveMatches* list() { return dynamic_cast<LiveMatches*>(menu()->panel(MenuPanelKind::LiveList)); }
@@ -144,7 +149,9 @@ protected:
         for (int i = 0; i < maxFrames && !done(); ++i) frames(1);
         return done();
     }
-    bool drawn() { return until([this] { return list() && !list()->warningShown(); }); }
+    bool drawn() {
+        return until([this] { return list() && !list()->warningShown(); });
+    }
     void openTab() {
         tap("liveBtn");
         ASSERT_TRUE(drawn());
@@ -247,8 +254,9 @@ TEST_F(LiveTab, AnEmptyTodaySwitchesToUpcomingOncePerRun) {
 }
 
 TEST_F(LiveTab, ThePredictorBarSharesFramesAndColours) {
-    edit("UPDATE live_matches SET teamA_score = 30, teamB_score = 10 WHERE id = 101;"
-         "UPDATE live_matches SET teamA_score = 0, teamB_score = 0 WHERE id = 102");
+    edit(
+        "UPDATE live_matches SET teamA_score = 30, teamB_score = 10 WHERE id = 101;"
+        "UPDATE live_matches SET teamA_score = 0, teamB_score = 0 WHERE id = 102");
     run();
     openTab();
     const LiveMatches::Card& c = card(0);
@@ -326,13 +334,17 @@ TEST_F(LiveTab, APushOpensTheTabOnResultAfterTheFirstDrawing) {
 }
 
 TEST_F(LiveTab, UnknownFlagsBadColoursAndManyFixturesAreSafe) {
-    std::string sql = "UPDATE live_matches SET teamA_flag = '../../etc/passwd', teamA_color = '{\"body\":[999,0,0]}',"
-                      " teamA_hs = '-12', content = '<font color=''#FF0000''>Red</font> text' WHERE id = 101;";
+    std::string sql =
+        "UPDATE live_matches SET teamA_flag = '../../etc/passwd', teamA_color = '{\"body\":[999,0,0]}',"
+        " teamA_hs = '-12', content = '<font color=''#FF0000''>Red</font> text' WHERE id = 101;";
     for (int i = 0; i < 60; ++i)
-        sql += "INSERT INTO live_matches (id, state, teamA_flag, teamB_flag, content, teamA_score, teamB_score,"
-               " teamA_hs, teamB_hs, teamA_fb_id, teamB_fb_id, teamA_color, teamB_color) VALUES (" +
-               std::to_string(1000 + i) + ", 'today', 'national_teams/team_logo_1', 'no/such_flag', 'x', 1, 2, 3, 4,"
-               " '', '', 'not json', '')" + ";";
+        sql +=
+            "INSERT INTO live_matches (id, state, teamA_flag, teamB_flag, content, teamA_score, teamB_score,"
+            " teamA_hs, teamB_hs, teamA_fb_id, teamB_fb_id, teamA_color, teamB_color) VALUES (" +
+            std::to_string(1000 + i) +
+            ", 'today', 'national_teams/team_logo_1', 'no/such_flag', 'x', 1, 2, 3, 4,"
+            " '', '', 'not json', '')" +
+            ";";
     edit(sql);
     run();
     openTab();
@@ -402,8 +414,8 @@ TEST_F(LiveTab, AnInningsForSideAAddsItsRunsToThatSidesTotalOnTheServer) {
     const int runs = BaseGameScreenInspect::scorecard(*screen)._score;
     ASSERT_GT(runs, 0);
     EXPECT_TRUE(BaseGameScreenInspect::endScreen(*screen)->visible());
-    ASSERT_TRUE(until([&] { return serverNumber("SELECT teamA_score FROM live_matches WHERE id = 101") == 1520 + runs; },
-                      600))
+    ASSERT_TRUE(
+        until([&] { return serverNumber("SELECT teamA_score FROM live_matches WHERE id = 101") == 1520 + runs; }, 600))
         << "side A's total grew by the " << runs << " runs";
     EXPECT_EQ(serverNumber("SELECT teamB_score FROM live_matches WHERE id = 102"), 1012);
     EXPECT_EQ(serverNumber("SELECT COUNT(*) FROM live_reports WHERE match_id = 101 AND side = 'A' AND fb_id = ''"), 1);
@@ -562,14 +574,13 @@ TEST_P(LiveInningsEnd, BonusOnlyForBeatingTheBestSignedInAndNoReportWithoutRuns)
         return;
     }
     ASSERT_EQ(live, std::vector<std::string>{c.liveMethod});
-    const SentReport& r = *std::find_if(sent.begin(), sent.end(), [&](const SentReport& s) { return s.method == c.liveMethod; });
+    const SentReport& r =
+        *std::find_if(sent.begin(), sent.end(), [&](const SentReport& s) { return s.method == c.liveMethod; });
     ASSERT_EQ(r.args.size(), c.signedIn ? 4u : 3u);
     EXPECT_EQ(r.args[0].asNumber(), 101);
     EXPECT_EQ(r.args[1].asString(), "B");
     EXPECT_EQ(r.args[2].asNumber(), c.runs);
-    if (c.signedIn) {
-        EXPECT_EQ(r.args[3].asString(), "77");
-    }
+    if (c.signedIn) { EXPECT_EQ(r.args[3].asString(), "77"); }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -100,7 +100,8 @@ TEST(LocalProfile, NamesAndOtherFieldsOfTheWrongKindAreEmpty) {
 }
 
 TEST(DesktopSheets, WebAddressesCarryTheTextEncoded) {
-    EXPECT_EQ(DesktopShareSheets::tweetUrl("A & B\n4s: 61"), "https://twitter.com/intent/tweet?text=A%20%26%20B%0A4s%3A%2061");
+    EXPECT_EQ(DesktopShareSheets::tweetUrl("A & B\n4s: 61"),
+              "https://twitter.com/intent/tweet?text=A%20%26%20B%0A4s%3A%2061");
     EXPECT_EQ(DesktopShareSheets::mailUrl("x=y?"), "mailto:?body=x%3Dy%3F");
 }
 
@@ -136,9 +137,7 @@ TEST(DeviceCredentials, AFileThatCannotBeReadIsKeptAsideAndNotOverwritten) {
         const auto names = pv::test::listing(tmp.path());
         ASSERT_EQ(names.size(), 2u);
         for (const auto& name : names) {
-            if (name != DeviceCredentials::FILE_NAME) {
-                EXPECT_EQ(pv::test::readBytes(tmp.path() / name), text);
-            }
+            if (name != DeviceCredentials::FILE_NAME) { EXPECT_EQ(pv::test::readBytes(tmp.path() / name), text); }
         }
     }
 }
@@ -299,9 +298,9 @@ TEST_F(LocalSocial, ASignInLastsAcrossARestartWithAFreshToken) {
     EXPECT_TRUE(net->authenticated());
     EXPECT_TRUE(GGames::ins.checkSignedIn());
     ASSERT_TRUE(until([&] { return !net->accessToken().empty(); }));
-    EXPECT_EQ(pv::checkSignedToken(pv::test::testSecret(), id, net->accessToken(),
-                                   static_cast<int64_t>(std::time(nullptr))),
-              pv::TokenCheck::Valid);
+    EXPECT_EQ(
+        pv::checkSignedToken(pv::test::testSecret(), id, net->accessToken(), static_cast<int64_t>(std::time(nullptr))),
+        pv::TokenCheck::Valid);
     EXPECT_TRUE(log.empty());  // taken up quietly: no sign-in events, no dialog
     EXPECT_EQ(openDialogText(), "");
 }
@@ -353,7 +352,8 @@ TEST_F(LocalSocial, ARenewalTheServerRefusesSignsThePlayerOut) {
 TEST_F(LocalSocial, TheSheetShowsTheProfileAndCancelIsReachable) {
     startGame();
     // Read when the sheet opens: the player may have edited it meanwhile.
-    pv::test::writeBytes(profileFile(), R"({"id":"42","name":"Asha","email":"asha@mail.example","location":"Chennai"})");
+    pv::test::writeBytes(profileFile(),
+                         R"({"id":"42","name":"Asha","email":"asha@mail.example","location":"Chennai"})");
     GGames::ins.signIn();
     GGames::ins.signIn();  // one sheet at a time
     ASSERT_NE(net->signInSheet(), nullptr);
@@ -388,11 +388,14 @@ void drawnTexts(const Node& n, std::vector<std::string>& out) {
 // and what the network asks for are not his business.
 TEST_F(LocalSocial, TheSignInSheetSaysOnlyWhoSignsInWithSignInAndCancel) {
     startGame();
-    struct Case { const char* file; std::vector<std::string> drawn; };
-    for (const Case& c : {Case{R"({"id":"42","name":"Asha","email":"asha@mail.example"})",
-                               {"Sign in", "Asha", "Cancel", "Sign in"}},
-                          Case{nullptr, {"Sign in", "New profile", "Cancel", "Sign in"}},
-                          Case{"{broken", {"Sign in", "Your profile cannot be read", "Cancel", "Sign in"}}}) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> drawn;
+    };
+    for (const Case& c :
+         {Case{R"({"id":"42","name":"Asha","email":"asha@mail.example"})", {"Sign in", "Asha", "Cancel", "Sign in"}},
+          Case{nullptr, {"Sign in", "New profile", "Cancel", "Sign in"}},
+          Case{"{broken", {"Sign in", "Your profile cannot be read", "Cancel", "Sign in"}}}) {
         if (c.file) pv::test::writeBytes(profileFile(), c.file);
         else fs::remove(profileFile());
         GGames::ins.signIn();

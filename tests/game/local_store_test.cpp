@@ -126,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST_F(LocalStoreTest, UserDataIsReadFirstAndPartially) {
-    seed(LocalStore::STORE_NAME, {{"kro19Data", "K"},
-                                  {"userData", R"({"AVAILABLE_STARS": 250, "FB_ID": "42", "OLD_MEMBER": true})"}});
+    seed(LocalStore::STORE_NAME,
+         {{"kro19Data", "K"}, {"userData", R"({"AVAILABLE_STARS": 250, "FB_ID": "42", "OLD_MEMBER": true})"}});
     LocalStore store(dir.path());
     ModeReaders readers;
     readers.kro19Data = [this](const std::string&) {

@@ -43,7 +43,8 @@ TEST_F(MatchBounds, EveryTestedBoxIsTheNodesBoundsInTheScreen) {
         if (!p.ball().visible()) continue;
         rotated = rotated || std::abs(p.ball().rotation()) > 1;
         expectSameBox(BaseGameScreenInspect::ballNode(*match)->boundsIn(match), p.ball().box(), "ball");
-        expectSameBox(BaseGameScreenInspect::batsmanNode(*match)->_batQuad->boundsIn(match), p.batsman().batBox(), "bat");
+        expectSameBox(BaseGameScreenInspect::batsmanNode(*match)->_batQuad->boundsIn(match), p.batsman().batBox(),
+                      "bat");
         EXPECT_EQ(int(BaseGameScreenInspect::batsmanNode(*match)->shownFrame()), p.batsman().currentFrame());
         ++checked;
     }

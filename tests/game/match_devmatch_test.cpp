@@ -48,11 +48,11 @@ protected:
     // Runs the script headless; returns the exit status.
     int run(const std::string& name) {
         const std::string script = (fs::path(PV_SOURCE_ASSETS).parent_path() / "scripts" / "dev-match.script").string();
-        const std::string cmd = std::string(PV_BINARY_DIR) + "/pitchvale --headless --screen 480x270 --dev-match --seed 5" +
-                                " --data-dir " + (dir / (name + "-data")).string() + " --script " + script +
-                                " --out " + (dir / name).string() +
-                                " --game-server http://127.0.0.1:9/none/ > " + (dir / (name + ".log")).string() +
-                                " 2>&1";
+        const std::string cmd = std::string(PV_BINARY_DIR) +
+                                "/pitchvale --headless --screen 480x270 --dev-match --seed 5" + " --data-dir " +
+                                (dir / (name + "-data")).string() + " --script " + script + " --out " +
+                                (dir / name).string() + " --game-server http://127.0.0.1:9/none/ > " +
+                                (dir / (name + ".log")).string() + " 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -125,9 +125,7 @@ TEST_F(DevMatchInProcess, BackWithYesLeavesTheDevelopmentMatchToo) {
     seconds(0.5);
     EXPECT_TRUE(root()->menu()->visible());
     for (auto& c : root()->children()) {
-        if (auto* h = dynamic_cast<DevMatchHost*>(c.get())) {
-            EXPECT_FALSE(h->visible());
-        }
+        if (auto* h = dynamic_cast<DevMatchHost*>(c.get())) { EXPECT_FALSE(h->visible()); }
     }
     EXPECT_FALSE(StaticKeyEngine::key.isGameRunning);
 }

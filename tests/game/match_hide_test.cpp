@@ -54,32 +54,38 @@ struct Snapshot {
 
 const std::vector<HideCase>& cases() {
     static const std::vector<HideCase> table{
-        {"WaitingForTheCard", [](MatchHide& t) {
+        {"WaitingForTheCard",
+         [](MatchHide& t) {
              MatchSetup s;
              s.start = MatchSetup::Start::Card;
              t.open(s);
          }},
-        {"Countdown", [](MatchHide& t) {
+        {"Countdown",
+         [](MatchHide& t) {
              t.open();
              t.wait(1.5);
          }},
-        {"BallInFlight", [](MatchHide& t) {
+        {"BallInFlight",
+         [](MatchHide& t) {
              t.open();
              ASSERT_TRUE(t.toBall());
              t.wait(0.3);
          }},
-        {"CatchBeingTaken", [](MatchHide& t) {
+        {"CatchBeingTaken",
+         [](MatchHide& t) {
              t.open();
              ASSERT_TRUE(t.toBall());
              t.put(O::Caught);
              t.wait(0.5);
          }},
-        {"GapBeforeTheNextBall", [](MatchHide& t) {
+        {"GapBeforeTheNextBall",
+         [](MatchHide& t) {
              t.open();
              ASSERT_TRUE(t.deliver(O::Dot));
              t.wait(1);
          }},
-        {"MilestonePause", [](MatchHide& t) {
+        {"MilestonePause",
+         [](MatchHide& t) {
              MatchSetup s;
              s.target = 100;
              t.open(s);
@@ -89,43 +95,50 @@ const std::vector<HideCase>& cases() {
              ASSERT_TRUE(t.waitFor([&] { return BaseGameScreenInspect::milestoneClip(*t.screen())->visible(); }));
              t.wait(0.3);
          }},
-        {"InningsOver", [](MatchHide& t) {
+        {"InningsOver",
+         [](MatchHide& t) {
              t.open(t.oneBall());
              ASSERT_TRUE(t.deliver(O::Dot));
              ASSERT_EQ(t.screen()->state(), S::InningsOver);
          }},
-        {"SuperBallAnnounced", [](MatchHide& t) {
+        {"SuperBallAnnounced",
+         [](MatchHide& t) {
              MatchSetup s;
              s.balls = 1, s.target = 2, s.wickets = 3;
              t.open(s);
              ASSERT_TRUE(t.deliver(O::One));
              ASSERT_TRUE(t.toState(S::SuperBall));
          }},
-        {"SuperBallCountdown", [](MatchHide& t) {
+        {"SuperBallCountdown",
+         [](MatchHide& t) {
              MatchSetup s;
              s.balls = 1, s.target = 2, s.wickets = 3;
              t.open(s);
              ASSERT_TRUE(t.deliver(O::One));
              ASSERT_TRUE(t.toState(S::Countdown));
          }},
-        {"ReviewOffered", [](MatchHide& t) {
+        {"ReviewOffered",
+         [](MatchHide& t) {
              t.open(t.oneBall(1), true);
              ASSERT_TRUE(t.deliver(O::Bowled));
              ASSERT_TRUE(t.toState(S::ReviewOffered));
          }},
-        {"ReviewPending", [](MatchHide& t) {
+        {"ReviewPending",
+         [](MatchHide& t) {
              t.open(t.oneBall(1), true);
              ASSERT_TRUE(t.deliver(O::Bowled));
              ASSERT_TRUE(t.toState(S::ReviewOffered));
              t.tapContinue();
              ASSERT_EQ(t.screen()->state(), S::ReviewPending);
          }},
-        {"SecondBeforeTheResult", [](MatchHide& t) {
+        {"SecondBeforeTheResult",
+         [](MatchHide& t) {
              t.open(t.oneBall());
              ASSERT_TRUE(t.deliver(O::Dot));
              ASSERT_TRUE(t.toState(S::Ending));
          }},
-        {"TrophyAnimation", [](MatchHide& t) {
+        {"TrophyAnimation",
+         [](MatchHide& t) {
              MatchSetup s;
              s.balls = 1, s.target = 1, s.wickets = 1;
              s.tournamentState = "winner";
@@ -134,12 +147,14 @@ const std::vector<HideCase>& cases() {
              ASSERT_TRUE(t.toState(S::Ending));
              t.wait(0.5);
          }},
-        {"ResultScreen", [](MatchHide& t) {
+        {"ResultScreen",
+         [](MatchHide& t) {
              t.open(t.oneBall());
              ASSERT_TRUE(t.deliver(O::Dot));
              ASSERT_TRUE(t.toState(S::Result));
          }},
-        {"PausedInFlight", [](MatchHide& t) {
+        {"PausedInFlight",
+         [](MatchHide& t) {
              t.open();
              ASSERT_TRUE(t.toBall());
              t.pause();
@@ -161,9 +176,15 @@ TEST_P(MatchHide, NothingOfAHiddenMatchRunsOn) {
     EXPECT_FALSE(BaseGameScreenInspect::ticking(*match));
     auto snap = [&] {
         const pitch::Pitch& p = BaseGameScreenInspect::pitchCore(*match);
-        return Snapshot{p.scorecard(),         p.tickCount(),        p.ball().x(),
-                        p.ball().y(),          BaseGameScreenInspect::finalUpdates(*match), host->events.size(),
-                        analytics.size(),      toasts(),             match->results.size()};
+        return Snapshot{p.scorecard(),
+                        p.tickCount(),
+                        p.ball().x(),
+                        p.ball().y(),
+                        BaseGameScreenInspect::finalUpdates(*match),
+                        host->events.size(),
+                        analytics.size(),
+                        toasts(),
+                        match->results.size()};
     };
     const Snapshot before = snap();
     // A video status and a pause that arrive now are not for it either.

@@ -75,8 +75,10 @@ TEST_F(MatchPause, APauseOverTheTargetCardLiesAboveItAndHoldsItsTap) {
     match->setVisible(true);
     ASSERT_TRUE(BaseGameScreenInspect::chaseScreen(*match)->visible());
     app->stage().broadcast("GAME_PAUSE");
-    EXPECT_GT(match->childIndex(BaseGameScreenInspect::pauseText(*match)), match->childIndex(BaseGameScreenInspect::chaseScreen(*match)));
-    EXPECT_GT(match->childIndex(BaseGameScreenInspect::darkLayer(*match)), match->childIndex(BaseGameScreenInspect::chaseScreen(*match)));
+    EXPECT_GT(match->childIndex(BaseGameScreenInspect::pauseText(*match)),
+              match->childIndex(BaseGameScreenInspect::chaseScreen(*match)));
+    EXPECT_GT(match->childIndex(BaseGameScreenInspect::darkLayer(*match)),
+              match->childIndex(BaseGameScreenInspect::chaseScreen(*match)));
 
     // The first tap on the card only resumes; the card stays for the next.
     tap(*app, *BaseGameScreenInspect::chaseScreen(*match)->getChildByName("container"));
@@ -97,7 +99,8 @@ TEST_F(MatchPause, ResumeOnThePausePanelResumesAndAReviewKeepsItsDarkLayerBelowI
     tap(*app, *BaseGameScreenInspect::resumeButton(*match));
     EXPECT_FALSE(BaseGameScreenInspect::paused(*match));
     EXPECT_TRUE(BaseGameScreenInspect::ticking(*match));
-    EXPECT_LT(match->childIndex(BaseGameScreenInspect::darkLayer(*match)), match->childIndex(BaseGameScreenInspect::reviewPanel(*match)));
+    EXPECT_LT(match->childIndex(BaseGameScreenInspect::darkLayer(*match)),
+              match->childIndex(BaseGameScreenInspect::reviewPanel(*match)));
 }
 
 TEST_F(MatchPause, ThePauseToggleAndGoingToTheBackgroundBothPause) {

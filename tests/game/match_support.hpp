@@ -46,12 +46,13 @@ struct MatchSetup {
     enum class Start { Card, Countdown, Nothing } start = Start::Countdown;
     std::string tournamentState;  // set in finalUpdate, before the base
     std::string tournamentName = "kro19_5over_e";
-    std::string tableName;        // no side's report unless a test asks
+    std::string tableName;  // no side's report unless a test asks
 };
 
 class TestMatch : public BaseGameScreen {
 public:
-    explicit TestMatch(MatchSetup s = {}, bool multiPlayer = false) : BaseGameScreen(multiPlayer), setup(std::move(s)) {}
+    explicit TestMatch(MatchSetup s = {}, bool multiPlayer = false)
+        : BaseGameScreen(multiPlayer), setup(std::move(s)) {}
     MatchSetup setup;
     std::vector<int> results;  // each delivery's BallResult, as currentBallResult hears it
 
@@ -110,14 +111,30 @@ inline void forceOutcome(pitch::Pitch& p, Outcome o) {
             hitAt(f.x + f.width / 2, f.y + f.height / 2);
             break;
         }
-        case Outcome::Dot: hitAt(900, H - 300); break;
-        case Outcome::One: hitAt(795, H - 80); break;
-        case Outcome::Two: hitAt(795, H - 205); break;
-        case Outcome::Three: hitAt(795, H - 280); break;
-        case Outcome::Four: hitAt(790, H - 350); break;
-        case Outcome::Six: hitAt(780, H - 420); break;
-        case Outcome::Win: hitAt(790, H - 380); break;
-        case Outcome::Loss: hitAt(795, H - 80); break;
+        case Outcome::Dot:
+            hitAt(900, H - 300);
+            break;
+        case Outcome::One:
+            hitAt(795, H - 80);
+            break;
+        case Outcome::Two:
+            hitAt(795, H - 205);
+            break;
+        case Outcome::Three:
+            hitAt(795, H - 280);
+            break;
+        case Outcome::Four:
+            hitAt(790, H - 350);
+            break;
+        case Outcome::Six:
+            hitAt(780, H - 420);
+            break;
+        case Outcome::Win:
+            hitAt(790, H - 380);
+            break;
+        case Outcome::Loss:
+            hitAt(795, H - 80);
+            break;
     }
 }
 

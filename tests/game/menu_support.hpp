@@ -42,13 +42,20 @@ namespace pv::game::test {
 
 inline const char* panelName(MenuPanelKind k) {
     switch (k) {
-        case MenuPanelKind::KRO18Board: return "kro18Board";
-        case MenuPanelKind::KRO19Board: return "kro19Board";
-        case MenuPanelKind::QV19Board: return "qv19Board";
-        case MenuPanelKind::TestMatchBoard: return "testBoard";
-        case MenuPanelKind::LiveList: return "live";
-        case MenuPanelKind::Lobby: return "lobby";
-        case MenuPanelKind::CareerBoard: return "career";
+        case MenuPanelKind::KRO18Board:
+            return "kro18Board";
+        case MenuPanelKind::KRO19Board:
+            return "kro19Board";
+        case MenuPanelKind::QV19Board:
+            return "qv19Board";
+        case MenuPanelKind::TestMatchBoard:
+            return "testBoard";
+        case MenuPanelKind::LiveList:
+            return "live";
+        case MenuPanelKind::Lobby:
+            return "lobby";
+        case MenuPanelKind::CareerBoard:
+            return "career";
     }
     return "?";
 }
@@ -99,7 +106,8 @@ public:
         authed = false;
         if (listener) listener(services::SocialEvent::LoggedOut);
     }
-    void requestOwnProfile(const std::vector<std::string>&, std::function<void(services::ProfileAnswer)> done) override {
+    void requestOwnProfile(const std::vector<std::string>&,
+                           std::function<void(services::ProfileAnswer)> done) override {
         done(std::vector<services::SocialProfile>{{"77", "Asha", "asha@example.org", "Pune"}});
     }
     void shareDialog(const services::ShareContent&, std::function<void(services::ShareResult)>) override {}

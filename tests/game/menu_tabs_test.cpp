@@ -80,9 +80,7 @@ TEST_F(MenuTabs, EachTabShowsItsControlsWithoutDrift) {
                 EXPECT_EQ(dynamic_cast<Button*>(ctl(other.tab))->enabled(), &other != &look) << other.tab;
             EXPECT_TRUE(shown(rec(look.panel)));
             for (const TabLook& other : kLooks)
-                if (&other != &look) {
-                    EXPECT_FALSE(shown(rec(other.panel))) << panelName(other.panel);
-                }
+                if (&other != &look) { EXPECT_FALSE(shown(rec(other.panel))) << panelName(other.panel); }
             EXPECT_EQ(shown(ctl("tournamentPanel")), look.panel == MenuPanelKind::KRO19Board);
             EXPECT_EQ(shown(ctl("playBtn")), look.play);
             EXPECT_EQ(shown(ctl("trainBtn")), look.play);
@@ -118,7 +116,11 @@ TEST_F(MenuTabs, SubTabsShowTheirBoardAndResetOnlyForATournamentUnderWay) {
     start();
     dismissPromotion();
     rec(MenuPanelKind::KRO18Board)->teamId = 2;
-    struct Sub { const char* name; MenuPanelKind board; bool reset; };
+    struct Sub {
+        const char* name;
+        MenuPanelKind board;
+        bool reset;
+    };
     const Sub subs[] = {{"qv19Btn", MenuPanelKind::QV19Board, false},
                         {"kro18Btn", MenuPanelKind::KRO18Board, true},
                         {"testMatchBtn", MenuPanelKind::TestMatchBoard, false},
@@ -347,8 +349,8 @@ TEST_F(MenuTabs, EveryPressIsReportedUnderItsName) {
                               "tournamentBtn", "kro18Btn", "qv19Btn", "testMatchBtn", "kro19Btn", "fSignBtn"})
         tap(press);
     EXPECT_EQ(buttonEvents(),
-              (std::vector<std::string>{"fSignBtn|Button", "multiplayerBtn|Button", "shareBtn|Button",
-                                        "moreBtn|Button", "rateUsBtn|Button", "careerBtn|Button", "liveBtn|Button",
+              (std::vector<std::string>{"fSignBtn|Button", "multiplayerBtn|Button", "shareBtn|Button", "moreBtn|Button",
+                                        "rateUsBtn|Button", "careerBtn|Button", "liveBtn|Button",
                                         "tournamentBtn|Button", "kro18Btn|Button", "qv19Btn|Button",
                                         "testMatchBtn|Button", "kro19Btn|Button", "fSignBtn|Button"}));
     tap("trainBtn");

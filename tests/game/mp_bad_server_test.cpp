@@ -30,9 +30,9 @@ using nlohmann::json;
 using Phase = GameScreen::Phase;
 
 json table(int id, const char* room, int fee, int prize, int balls) {
-    return {{"tableId", id},       {"roomName", room},       {"tableName", std::string("Table ") + room},
-            {"entryPoints", fee},  {"winPoints", prize},      {"noOfBalls", balls},
-            {"maxPlayer", 2},      {"status", "JOIN"}};
+    return {{"tableId", id},      {"roomName", room},   {"tableName", std::string("Table ") + room},
+            {"entryPoints", fee}, {"winPoints", prize}, {"noOfBalls", balls},
+            {"maxPlayer", 2},     {"status", "JOIN"}};
 }
 const json kTables = json::array({table(1, "room_a", 10, 18, 2), table(2, "room_b", 0, 5, 1)});
 
@@ -53,8 +53,11 @@ protected:
             if (t == "login") {
                 me = f.value("user", "");
                 fake.send({{"t", "login"}, {"ok", true}});
-                fake.message({{"action", "TableAction"}, {"tournamentWin", 1}, {"tournamentLoss", 0},
-                              {"tournamentTie", 0}, {"tables", kTables}});
+                fake.message({{"action", "TableAction"},
+                              {"tournamentWin", 1},
+                              {"tournamentLoss", 0},
+                              {"tournamentTie", 0},
+                              {"tables", kTables}});
             } else if (t == "join") {
                 const std::string room = f.value("room", "");
                 fake.send({{"t", "join"}, {"ok", true}, {"room", room}});
@@ -90,7 +93,9 @@ protected:
         }
         return pred();
     }
-    void runFor(double seconds) { until([] { return false; }, int(seconds * 60 + 0.5)); }
+    void runFor(double seconds) {
+        until([] { return false; }, int(seconds * 60 + 0.5));
+    }
     json msg(const char* action, int tableId, const json& more = json::object()) {
         json m{{"action", action}, {"tableId", tableId}};
         for (auto& [k, v] : more.items()) m[k] = v;
@@ -109,9 +114,10 @@ protected:
         screen->onClickButtons("mpJoinBtn");
         ASSERT_TRUE(until([&] { return screen->phase() == Phase::Seated; }));
         fake.message(msg("GameBeginAction", 1, {{"ballsArray", {1, 2}}, {"catcherArray", {10, 20}}}));
-        fake.message(msg("GameTimerAction", 1, {{"players", {me, "rival"}},
-                                                {"playersName", {{me, "Me"}, {"rival", "Rival"}}},
-                                                {"playersStar", {{me, 90}, {"rival", 50}}}}));
+        fake.message(msg("GameTimerAction", 1,
+                         {{"players", {me, "rival"}},
+                          {"playersName", {{me, "Me"}, {"rival", "Rival"}}},
+                          {"playersStar", {{me, 90}, {"rival", 50}}}}));
         ASSERT_TRUE(until([&] { return screen->phase() == Phase::Batting; }));
     }
     bool playBall(Outcome o) {
@@ -174,20 +180,21 @@ TEST_P(LobbyWithoutAList, SaysTheConnectionFailedAfterTheDeadlineAndTriesAgainOn
     EXPECT_FALSE(lobby->overlayShown());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Servers, LobbyWithoutAList,
-    ::testing::Values(NoListCase{"Silence", [](FakeMPServer&) {}},
-                      NoListCase{"Garbage",
-                                 [](FakeMPServer& s) {
-                                     s.sendRaw(std::string("\0\0\0\x05hello", 9));
-                                     s.send({{"t", "wat"}});
-                                     s.send({{"t", "login"}, {"ok", "yes"}});
-                                     s.send({{"t", "ext"}, {"cmd", "TableAction"}, {"params", "tables"}});
-                                 }},
-                      NoListCase{"LoginNeverAnsweredButAcked", [](FakeMPServer& s) {
-                                     s.message({{"action", "AckAction"}});
-                                 }}),
-    [](const ::testing::TestParamInfo<NoListCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Servers, LobbyWithoutAList,
+                         ::testing::Values(NoListCase{"Silence", [](FakeMPServer&) {}},
+                                           NoListCase{
+                                               "Garbage",
+                                               [](FakeMPServer& s) {
+                                                   s.sendRaw(std::string("\0\0\0\x05hello", 9));
+                                                   s.send({{"t", "wat"}});
+                                                   s.send({{"t", "login"}, {"ok", "yes"}});
+                                                   s.send({{"t", "ext"}, {"cmd", "TableAction"}, {"params", "tables"}});
+                                               }},
+                                           NoListCase{"LoginNeverAnsweredButAcked",
+                                                      [](FakeMPServer& s) {
+                                                          s.message({{"action", "AckAction"}});
+                                                      }}),
+                         [](const ::testing::TestParamInfo<NoListCase>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- mid-match
 
@@ -279,8 +286,11 @@ TEST_F(BadServer, NoAlertOverOnesOwnMatchFromTheJoinPanelToTheResult) {
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_TRUE(until([&] { return !lobby->overlayShown() && lobby->tile(2); }));
     auto someoneWaits = [&](const char* who) {
-        fake.message({{"action", "TableUpdateAction"}, {"tableId", 2}, {"status", "WAITING"},
-                      {"lastFbId", who}, {"lastPlayerName", who}});
+        fake.message({{"action", "TableUpdateAction"},
+                      {"tableId", 2},
+                      {"status", "WAITING"},
+                      {"lastFbId", who},
+                      {"lastPlayerName", who}});
         runFor(0.2);
         return TopAlert::mc->visible();
     };
@@ -298,8 +308,8 @@ TEST_F(BadServer, NoAlertOverOnesOwnMatchFromTheJoinPanelToTheResult) {
     ASSERT_TRUE(until([&] { return screen->phase() == Phase::Seated; }));
     EXPECT_FALSE(someoneWaits("whileSeated")) << "seated";
     fake.message(msg("GameBeginAction", 1, {{"ballsArray", {1, 2}}, {"catcherArray", {10, 20}}}));
-    fake.message(msg("GameTimerAction", 1, {{"players", {me, "rival"}}, {"playersName", json::object()},
-                                            {"playersStar", json::object()}}));
+    fake.message(msg("GameTimerAction", 1,
+                     {{"players", {me, "rival"}}, {"playersName", json::object()}, {"playersStar", json::object()}}));
     ASSERT_TRUE(until([&] { return screen->phase() == Phase::Batting; }));
     EXPECT_FALSE(someoneWaits("inTheCountdown")) << "countdown";
     ASSERT_TRUE(playBall(Outcome::Dot));

@@ -73,7 +73,9 @@ protected:
         Shell::TearDown();
         MPMatchData::resetForTests();
     }
-    bool listed() { return until([&] { return !lobby->overlayShown() && lobby->tile(2); }); }
+    bool listed() {
+        return until([&] { return !lobby->overlayShown() && lobby->tile(2); });
+    }
     std::string tileText(int64_t id, const char* line) {
         auto* b = dynamic_cast<Button*>(lobby->tile(id));
         auto* t = b ? dynamic_cast<TextField*>(b->defaultSkin()->getChildByName(line)) : nullptr;
@@ -95,8 +97,14 @@ TEST_F(Lobby, LogsInAndShowsEachTableWithItsFeePrizeOversAndStatus) {
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_TRUE(listed());
     EXPECT_TRUE(lobby->loggedIn());
-    struct Row { int64_t id; const char* entry; const char* prize; const char* overs; };
-    const Row rows[] = {{1, "Entry: 0", "Prize: 5", "Overs: 0.3"}, {3, "Entry: 25", "Prize: 45", "Overs: 1.3"},
+    struct Row {
+        int64_t id;
+        const char* entry;
+        const char* prize;
+        const char* overs;
+    };
+    const Row rows[] = {{1, "Entry: 0", "Prize: 5", "Overs: 0.3"},
+                        {3, "Entry: 25", "Prize: 45", "Overs: 1.3"},
                         {4, "Entry: 50", "Prize: 90", "Overs: 2.0"}};
     for (const Row& r : rows) {
         ASSERT_NE(lobby->tile(r.id), nullptr) << r.id;
@@ -154,8 +162,10 @@ TEST_F(Lobby, ALaterListKeepsTheFirstFeePrizeAndRoom) {
     sqlite3* h = nullptr;
     ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
     sqlite3_busy_timeout(h, 2000);
-    ASSERT_EQ(sqlite3_exec(h, "UPDATE tables SET entry_points = 999, win_points = 1, room_name = 'elsewhere' WHERE table_id = 2",
-                           nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(
+                  h, "UPDATE tables SET entry_points = 999, win_points = 1, room_name = 'elsewhere' WHERE table_id = 2",
+                  nullptr, nullptr, nullptr),
+              SQLITE_OK);
     sqlite3_close(h);
     const size_t asked = lobby->sentCount("TableAction");
     lobby->updateLobby();
@@ -212,8 +222,9 @@ TEST_F(Lobby, AnotherPlayerWaitingOpensTheAlertAndOneselfOnlyTurnsTheTileYellow)
     accounts.set("9090", 100, "Devon James");
     tap(*app, *lobby->tile(2));
     ASSERT_TRUE(until([&] { return MPMatchData::key.tableData.is_object(); }));
-    app->stage().broadcast(Multiplayer::SOCKET_REQUEST,
-                           json(json{{"action", "JoinAction"}, {"fbId", MPMatchData::key.fbId()}, {"tableId", 2}}.dump()));
+    app->stage().broadcast(
+        Multiplayer::SOCKET_REQUEST,
+        json(json{{"action", "JoinAction"}, {"fbId", MPMatchData::key.fbId()}, {"tableId", 2}}.dump()));
     ASSERT_TRUE(until([&] { return tileText(2, "status") == "WAITING"; }));
     root()->communicatorEvent("menu_page");  // back to the menu, as the match screen's EXIT does
     EXPECT_EQ(tileTint(2), 0xFFFF00u);
@@ -240,7 +251,8 @@ TEST_F(Lobby, ALostConnectionShowsTheErrorHidesTheTilesAndTellsTheMatchScreen) {
     tap(*app, *lobby->tile(1));  // free table
     ASSERT_TRUE(until([&] { return MPMatchData::key.tableData.is_object(); }));
     std::vector<json> relayed;
-    app->stage().broadcasts().addEventListener(Multiplayer::SOCKET_RESPONSE, [&](Event& e) { relayed.push_back(e.data); });
+    app->stage().broadcasts().addEventListener(Multiplayer::SOCKET_RESPONSE,
+                                               [&](Event& e) { relayed.push_back(e.data); });
     server.reset();
     ASSERT_TRUE(until([&] { return !lobby->connected(); }));
     EXPECT_TRUE(lobby->overlayShown());

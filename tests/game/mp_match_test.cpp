@@ -46,8 +46,8 @@ constexpr const char* kMe = "fb_me";
 constexpr const char* kOpp = "fb_opp";
 
 json tableInit(int balls, int fee = 10, int prize = 18) {
-    return {{"action", "InitAction"}, {"tableId", 7},      {"roomName", "room_t"}, {"tableName", "Test Table"},
-            {"entryPoints", fee},     {"winPoints", prize}, {"noOfBalls", balls},   {"maxPlayer", 2},
+    return {{"action", "InitAction"}, {"tableId", 7},       {"roomName", "room_t"},   {"tableName", "Test Table"},
+            {"entryPoints", fee},     {"winPoints", prize}, {"noOfBalls", balls},     {"maxPlayer", 2},
             {"status", "JOIN"},       {"fbId", kMe},        {"interruptGame", false}, {"interrupt", json::object()}};
 }
 
@@ -143,8 +143,9 @@ TEST_F(MPScreen, APanelOfNineBallsShowsTheTableAndNineTilesAndCountsTheOversDown
     EXPECT_EQ(panel("players"), "Players: 2");
     EXPECT_EQ(panel("status"), "Status: OPEN");
     EXPECT_EQ(panel("hint"), "Click join to continue");
-    EXPECT_EQ(panel("record"), "Match Played:5\n<font color='#30CC01'>W:3</font> <font color='#E72E06'>L:1</font> "
-                               "<font color='#FFCC00'>T:1</font>");
+    EXPECT_EQ(panel("record"),
+              "Match Played:5\n<font color='#30CC01'>W:3</font> <font color='#E72E06'>L:1</font> "
+              "<font color='#FFCC00'>T:1</font>");
     EXPECT_TRUE(StaticKeyEngine::key.isMultiPlayerJoinScreen);
     // The panel 335 high, the record at size 22 and whole inside it.
     Node* box = screen->joinPanel()->getChildByName("curveBox");
@@ -221,20 +222,25 @@ TEST_F(MPScreen, EachMessageCountsOnlyInItsPhaseAndBadBallsChangeNothing) {
     ASSERT_EQ(scores.size(), 3u);
     const int codes[] = {6, -1, 2};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(scores[size_t(i)], json({{"action", "PlayerScoreAction"}, {"ballNo", i + 1}, {"score", codes[i]},
-                                           {"fbId", kMe}, {"tableId", 7}}));
+        EXPECT_EQ(scores[size_t(i)], json({{"action", "PlayerScoreAction"},
+                                           {"ballNo", i + 1},
+                                           {"score", codes[i]},
+                                           {"fbId", kMe},
+                                           {"tableId", 7}}));
         EXPECT_EQ(tile(screen->myBoard(), i + 1), std::to_string(codes[i]));
     }
     ASSERT_TRUE(until([&] { return screen->phase() == Phase::Waiting; }, 5));
     EXPECT_EQ(panel("hint"), "Waiting for result...");
     EXPECT_TRUE(BaseGameScreenInspect::darkLayer(*screen)->visible());
 
-    const json end = msg("GameEndAction", {{"playersScore", {{kMe, {{"1", 6}, {"2", -1}, {"3", 2}}}, {kOpp, {{"1", 4}, {"2", 2}, {"3", 0}}}}},
-                                           {"playersTotalScore", {{kMe, 8}, {kOpp, 6}}},
-                                           {"playersWicket", {{kMe, 1}, {kOpp, 0}}},
-                                           {"playersStar", {{kMe, 108}, {kOpp, 40}}},
-                                           {"winner", {kMe}},
-                                           {"winnerChip", 18}});
+    const json end =
+        msg("GameEndAction",
+            {{"playersScore", {{kMe, {{"1", 6}, {"2", -1}, {"3", 2}}}, {kOpp, {{"1", 4}, {"2", 2}, {"3", 0}}}}},
+             {"playersTotalScore", {{kMe, 8}, {kOpp, 6}}},
+             {"playersWicket", {{kMe, 1}, {kOpp, 0}}},
+             {"playersStar", {{kMe, 108}, {kOpp, 40}}},
+             {"winner", {kMe}},
+             {"winnerChip", 18}});
     server(end);
     server(end);  // the verdict and the prize once
     EXPECT_EQ(screen->phase(), Phase::Result);
@@ -333,13 +339,14 @@ TEST_P(MPUnusableVerdict, AloneItLeavesTheWaitRunningToItsEnd) {
     EXPECT_EQ(UserData::key.AVAILABLE_STARS, 90u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Winners, MPUnusableVerdict,
-    ::testing::Values(BadWinnerCase{"AText", kMe}, BadWinnerCase{"AnObject", {{"id", kMe}}},
-                      BadWinnerCase{"Nothing", nullptr}, BadWinnerCase{"AnEmptyList", json::array()},
-                      BadWinnerCase{"ANumber", json::array({1})}, BadWinnerCase{"AnEmptyId", json::array({""})},
-                      BadWinnerCase{"ThreeIds", json::array({kMe, kOpp, "fb_third"})}),
-    [](const ::testing::TestParamInfo<BadWinnerCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Winners, MPUnusableVerdict,
+                         ::testing::Values(BadWinnerCase{"AText", kMe}, BadWinnerCase{"AnObject", {{"id", kMe}}},
+                                           BadWinnerCase{"Nothing", nullptr},
+                                           BadWinnerCase{"AnEmptyList", json::array()},
+                                           BadWinnerCase{"ANumber", json::array({1})},
+                                           BadWinnerCase{"AnEmptyId", json::array({""})},
+                                           BadWinnerCase{"ThreeIds", json::array({kMe, kOpp, "fb_third"})}),
+                         [](const ::testing::TestParamInfo<BadWinnerCase>& i) { return std::string(i.param.name); });
 
 TEST_F(MPScreen, NoTopAlertFromTheJoinPanelToTheResult) {
     ASSERT_NO_FATAL_FAILURE(open(tableInit(1)));
@@ -419,12 +426,13 @@ TEST_F(MPScreen, ExitBeforeTheAnswerAndTheServersLeaveBothReturnToTheMenu) {
 TEST_F(MPScreen, AResumedMatchGoesOnWithTheNextBallOfTheSameArraysAndNoFee) {
     json init = tableInit(6);
     init["interruptGame"] = true;
-    init["interrupt"] = with(players(), {{"catcherArray", {10, 20, 30, 77, 50, 60}},
-                                         {"ballsArray", {1, 2, 3, 4, 5, 6}},
-                                         {"currentBallNo", 3},
-                                         {"playersWicket", {{kMe, 1}, {kOpp, 0}}},
-                                         {"playersScore", {{kMe, {{"1", -1}, {"2", 4}, {"3", 1}}},
-                                                           {kOpp, {{"1", 2}, {"2", 2}, {"3", 6}, {"4", 1}}}}}});
+    init["interrupt"] = with(
+        players(),
+        {{"catcherArray", {10, 20, 30, 77, 50, 60}},
+         {"ballsArray", {1, 2, 3, 4, 5, 6}},
+         {"currentBallNo", 3},
+         {"playersWicket", {{kMe, 1}, {kOpp, 0}}},
+         {"playersScore", {{kMe, {{"1", -1}, {"2", 4}, {"3", 1}}}, {kOpp, {{"1", 2}, {"2", 2}, {"3", 6}, {"4", 1}}}}}});
     ASSERT_NO_FATAL_FAILURE(open(init));
     EXPECT_EQ(screen->phase(), Phase::Batting);
     EXPECT_FALSE(screen->joinPanel()->visible());
@@ -455,7 +463,8 @@ class MPBoardsPlacement : public MPScreen, public ::testing::WithParamInterface<
 protected:
     static Rect global(const Node& n) { return n.boundsIn(nullptr); }
     std::vector<std::pair<std::string, Rect>> boards() {
-        return {{"mySBoard", global(*screen->myBoard().root)}, {"oppSBoard", global(*screen->oppBoard().root)},
+        return {{"mySBoard", global(*screen->myBoard().root)},
+                {"oppSBoard", global(*screen->oppBoard().root)},
                 {"Vs", global(*screen->vsText())}};
     }
     void expectClear(const std::vector<std::pair<std::string, Rect>>& needed) {
@@ -463,7 +472,8 @@ protected:
         for (size_t i = 0; i < b.size(); ++i) {
             for (size_t j = i + 1; j < b.size(); ++j)
                 EXPECT_FALSE(pitch::boxesMeet(b[i].second, b[j].second)) << b[i].first << " and " << b[j].first;
-            for (const auto& [name, r] : needed) EXPECT_FALSE(pitch::boxesMeet(b[i].second, r)) << b[i].first << " covers " << name;
+            for (const auto& [name, r] : needed)
+                EXPECT_FALSE(pitch::boxesMeet(b[i].second, r)) << b[i].first << " covers " << name;
             // On the stage, whole.
             const Rect stage = global(*root());
             EXPECT_GE(b[i].second.x, stage.x - 0.5) << b[i].first;
@@ -483,11 +493,13 @@ TEST_P(MPBoardsPlacement, CoverNeitherTheFielderNorTheSignsNorAnyButton) {
     // The fielder's column, from the top of the stage down: he may stand at any height.
     const Rect f = global(*BaseGameScreenInspect::fielderNode(*screen));
     pitchParts.push_back({"the fielder's column", {f.x, -1000, f.width, 3000}});
-    for (int zone = 0; zone < 5; ++zone) pitchParts.push_back({"run sign " + std::to_string(zone), global(*BaseGameScreenInspect::sign(*screen, zone))});
+    for (int zone = 0; zone < 5; ++zone)
+        pitchParts.push_back({"run sign " + std::to_string(zone), global(*BaseGameScreenInspect::sign(*screen, zone))});
     pitchParts.push_back({"the need board's runs", global(*BaseGameScreenInspect::needTextField(*screen, 0))});
     pitchParts.push_back({"the need board's overs", global(*BaseGameScreenInspect::needTextField(*screen, 1))});
     pitchParts.push_back({"the countdown", global(*BaseGameScreenInspect::countdownClip(*screen))});
-    for (Node* toggle : {static_cast<Node*>(BaseGameScreenInspect::pauseButton(*screen)), static_cast<Node*>(BaseGameScreenInspect::muteButton(*screen))})
+    for (Node* toggle : {static_cast<Node*>(BaseGameScreenInspect::pauseButton(*screen)),
+                         static_cast<Node*>(BaseGameScreenInspect::muteButton(*screen))})
         if (toggle && toggle->visible()) pitchParts.push_back({toggle->name, global(*toggle)});
     EXPECT_TRUE(screen->myBoard().root->visible());
     expectClear(pitchParts);
@@ -524,7 +536,9 @@ TEST_P(MPBoardsPlacement, CoverNeitherTheFielderNorTheSignsNorAnyButton) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MPBoardsPlacement,
                          ::testing::Values(std::pair{960, 540}, std::pair{1280, 960}, std::pair{2340, 1080}),
-                         [](const auto& i) { return std::to_string(i.param.first) + "x" + std::to_string(i.param.second); });
+                         [](const auto& i) {
+                             return std::to_string(i.param.first) + "x" + std::to_string(i.param.second);
+                         });
 
 // Pictures of the join panel, a match under way and the verdict for looking
 // at: set PV_SHOT_DIR to get them.

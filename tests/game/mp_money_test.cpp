@@ -82,7 +82,8 @@ protected:
     }
     void bat(RawPlayer& p, const Seat& t, const std::vector<int>& codes, int from = 1) {
         for (size_t i = 0; i < codes.size(); ++i)
-            p.room("PlayerScoreAction", {{"tableId", t.tableId}, {"ballNo", from + int(i)}, {"score", codes[i]}}, t.room);
+            p.room("PlayerScoreAction", {{"tableId", t.tableId}, {"ballNo", from + int(i)}, {"score", codes[i]}},
+                   t.room);
     }
     // A round trip through the server: what was sent before has been handled.
     void roundTrip(RawPlayer& p) {
@@ -153,11 +154,18 @@ TEST_F(MPMoney, AWonPaidMatchsPrizeIsInTheGameServersRecordAndSurvivesARestartOf
 
 TEST_F(MPMoney, TheBoardsShowEachPlayersOwnNameAndBalance) {
     ASSERT_NO_FATAL_FAILURE(startServer());
-    struct Case { const char* why; std::string stored; const char* shown; };
+    struct Case {
+        const char* why;
+        std::string stored;
+        const char* shown;
+    };
     const Case cases[] = {
         {"a name of his own", "Sara Khan", "Sara Khan"},
         {"no name", "", "Player"},
-        {"bytes that are no text", "\xff\x01" "Bob\xc3", "??Bob?"},
+        {"bytes that are no text",
+         "\xff\x01"
+         "Bob\xc3",
+         "??Bob?"},
         {"far too long", std::string(300, 'x'), "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"},
     };
     int n = 0;
@@ -176,7 +184,12 @@ TEST_F(MPMoney, TheBoardsShowEachPlayersOwnNameAndBalance) {
 
 TEST_F(MPMoney, ASeatIsRefusedToAPlayerWhoCannotPayTheFee) {
     ASSERT_NO_FATAL_FAILURE(startServer());
-    struct Case { const char* who; int64_t stars; Seat table; const char* answer; };
+    struct Case {
+        const char* who;
+        int64_t stars;
+        Seat table;
+        const char* answer;
+    };
     const Case cases[] = {
         {"unknown to the accounts, paid table", -1, kQuickSingle, "refused"},
         {"no stars, paid table", 0, kSuperOver, "refused"},
@@ -294,8 +307,9 @@ TEST_F(MPMoney, APrizeLeftQueuedByAStopIsCreditedOnceAtTheNextStart) {
         sqlite3_close(db);
         return rc;
     };
-    ASSERT_EQ(execIn(mpDb, "INSERT INTO moves (move_key, fb_id, amount) VALUES ('s/1/prize/9401', '9401', 18),"
-                           " ('s/2/prize/9402', '9402', 18)"),
+    ASSERT_EQ(execIn(mpDb,
+                     "INSERT INTO moves (move_key, fb_id, amount) VALUES ('s/1/prize/9401', '9401', 18),"
+                     " ('s/2/prize/9402', '9402', 18)"),
               SQLITE_OK);
     ASSERT_EQ(execIn(accounts->path(), "INSERT INTO mp_ledger VALUES ('s/2/prize/9402', '9402', 18)"), SQLITE_OK);
     for (int restart = 0; restart < 2; ++restart) {
@@ -390,7 +404,9 @@ TEST_F(MPMoney, AFileOfAnEarlierBuildKeepsItsRecordsAndMatchesButNotItsWallet) {
         INSERT INTO matches (table_id, first, second, catchers, deliveries)
             VALUES (2, '9501', '9502', '[10,20,30,40,50,60]', '[0,1,2,3,4,5]');
         INSERT INTO balls VALUES (1, '9501', 1, 4), (1, '9502', 1, -1);
-    )", nullptr, nullptr, nullptr), SQLITE_OK);
+    )",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
     sqlite3_close(db);
     accounts->set("9501", 40, "Kane Walker");
     ASSERT_NO_FATAL_FAILURE(startServer());

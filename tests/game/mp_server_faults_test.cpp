@@ -107,7 +107,8 @@ class MPServerFaults : public ::testing::Test {
 protected:
     void start(mpserver::ServerLimits limits = {}) {
         store = std::make_unique<mpserver::Store>(":memory:");
-        server = std::make_unique<mpserver::Server>(*store, kSecret, [this] { return wallClock; }, 7, limits);
+        server = std::make_unique<mpserver::Server>(
+            *store, kSecret, [this] { return wallClock; }, 7, limits);
         server->setSteadyClock([this] { return clockMs; });
         server->setLog([](const std::string&) {});
         ASSERT_TRUE(server->listen(0)) << server->error();
@@ -135,7 +136,8 @@ protected:
             ASSERT_TRUE(until([&] { return p->count("InitAction") == 1; }, {p}));
             p->ext("JoinAction", {{"tableId", 1}}, kRoom);
         }
-        ASSERT_TRUE(until([&] { return a.count("GameBeginAction") == 1 && b.count("GameBeginAction") == 1; }, {&a, &b}));
+        ASSERT_TRUE(
+            until([&] { return a.count("GameBeginAction") == 1 && b.count("GameBeginAction") == 1; }, {&a, &b}));
     }
 
     void startCapped(size_t maxConnections) {

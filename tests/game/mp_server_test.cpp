@@ -50,7 +50,10 @@ protected:
 };
 
 TEST_F(MPServer, RefusesAWrongTokenAnotherIdsTokenAndAnUnknownZone) {
-    struct Case { const char* why; std::string user, token, zone; };
+    struct Case {
+        const char* why;
+        std::string user, token, zone;
+    };
     const Case cases[] = {
         {"forged", "1001", "1893456000." + std::string(64, 'a'), "cricket"},
         {"another id's", "1001", validToken("1002"), "cricket"},
@@ -109,8 +112,8 @@ TEST_F(MPServer, PairsTwoPlayersRelaysEachBallAndDecidesTheMatch) {
     EXPECT_EQ(last["playersScore"]["3001"]["3"], -1);
 
     bat(b, {6, 6, 0, 0});
-    bat(b, {7}, 5);   // not a ball code: ignored
-    bat(b, {1}, 2);   // a repeat: ignored
+    bat(b, {7}, 5);     // not a ball code: ignored
+    bat(b, {1}, 2);     // a repeat: ignored
     bat(b, {1, 0}, 5);  // 13 runs, no wicket: b wins on wickets
     ASSERT_TRUE(a.waitFor("GameEndAction"));
     ASSERT_TRUE(b.waitFor("GameEndAction"));
@@ -122,7 +125,8 @@ TEST_F(MPServer, PairsTwoPlayersRelaysEachBallAndDecidesTheMatch) {
     EXPECT_EQ(end["playersStar"]["3001"], 1000 - 10);
 
     a.client.sendExtension("TableAction", {{"action", "TableAction"}, {"fbId", "3001"}});
-    ASSERT_TRUE(a.until([&] { return a.message("TableAction") && a.message("TableAction")->at("tournamentLoss") == 1; }));
+    ASSERT_TRUE(
+        a.until([&] { return a.message("TableAction") && a.message("TableAction")->at("tournamentLoss") == 1; }));
 }
 
 TEST_F(MPServer, ABrokenOffMatchResumesAfterARestart) {
@@ -168,8 +172,7 @@ bool closedAfter(int port, const std::string& bytes) {
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     char buf[256];
     ssize_t n;
-    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) {
-    }
+    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) {}
     const bool reset = n < 0 && errno == ECONNRESET;  // closed with bytes of ours unread
     ::close(fd);
     return n == 0 || reset;
@@ -189,7 +192,10 @@ std::string nestedFrame(size_t depth) {
 TEST_F(MPServer, ClosesConnectionsThatSendBadFramesAndGoesOn) {
     RawPlayer watcher("5001");
     ASSERT_TRUE(watcher.connectAndLogin(server->port()));
-    struct Case { const char* what; std::string bytes; };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
     const Case cases[] = {
         {"oversized", header(10'000'000) + "{}"},
         // As deep as the size cap lets a frame be, and deeper.

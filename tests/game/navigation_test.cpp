@@ -21,23 +21,24 @@ TEST_P(KnownNavigation, ReadsAsItsValueAndBack) {
     EXPECT_STREQ(navigationName(GetParam().to), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Strings, KnownNavigation,
-    ::testing::Values(Known{"menu_page", Navigation::MenuPage}, Known{"level_page", Navigation::LevelPage},
-                      Known{"start_game", Navigation::StartGame}, Known{"kro19go", Navigation::GoKro19},
-                      Known{"kro18go", Navigation::GoKro18}, Known{"goqv19", Navigation::GoQv19},
-                      Known{"testmatchgo", Navigation::GoTestMatch},
-                      Known{"traing_screen", Navigation::GoTrainingScreen},
-                      Known{"live_screen", Navigation::GoLiveScreen},
-                      Known{"multi_player_screen", Navigation::GoMultiPlayerScreen},
-                      Known{"CHASE_REMOVED", Navigation::ChaseRemoved},
-                      Known{"CUP_ANIMATION_COMPLETED", Navigation::CupAnimationCompleted}),
-    [](const auto& p) {
-        std::string name;
-        for (const char* c = p.param.text; *c; ++c)
-            if (*c != '_') name += *c;
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Strings, KnownNavigation,
+                         ::testing::Values(Known{"menu_page", Navigation::MenuPage},
+                                           Known{"level_page", Navigation::LevelPage},
+                                           Known{"start_game", Navigation::StartGame},
+                                           Known{"kro19go", Navigation::GoKro19}, Known{"kro18go", Navigation::GoKro18},
+                                           Known{"goqv19", Navigation::GoQv19},
+                                           Known{"testmatchgo", Navigation::GoTestMatch},
+                                           Known{"traing_screen", Navigation::GoTrainingScreen},
+                                           Known{"live_screen", Navigation::GoLiveScreen},
+                                           Known{"multi_player_screen", Navigation::GoMultiPlayerScreen},
+                                           Known{"CHASE_REMOVED", Navigation::ChaseRemoved},
+                                           Known{"CUP_ANIMATION_COMPLETED", Navigation::CupAnimationCompleted}),
+                         [](const auto& p) {
+                             std::string name;
+                             for (const char* c = p.param.text; *c; ++c)
+                                 if (*c != '_') name += *c;
+                             return name;
+                         });
 
 TEST(UnknownNavigation, IsReportedToTheFaultHookAndReadsAsUnknown) {
     // Near misses count as unknown: the strings are matched exactly.

@@ -83,8 +83,9 @@ TEST_F(Overlays, TopAlertSlidesInAndHidesAtTheFirstDeadline) {
     alert->openAlert("1234", "Ravi <b>&");
     EXPECT_TRUE(alert->visible());
     EXPECT_EQ(root()->childAt(root()->numChildren() - 1), alert);
-    EXPECT_EQ(alert->messageText(),
-              "Ravi &lt;b&gt;&amp;<br><font color='#FFCC00'>is waiting in multiplayer game</font><br>Click Join & Play!");
+    EXPECT_EQ(
+        alert->messageText(),
+        "Ravi &lt;b&gt;&amp;<br><font color='#FFCC00'>is waiting in multiplayer game</font><br>Click Join & Play!");
     EXPECT_NE(alert->pictureSource().find("1234/picture?type=square&width=50&height=50"), std::string::npos);
     EXPECT_DOUBLE_EQ(alert->y(), -100);
     frames(60);

@@ -39,20 +39,15 @@ TEST_P(PitchDeliveryRows, InitAppliesTheRowAndAddsFour) {
     EXPECT_EQ(b.y(), std::trunc(c.entryY + c.ySpeed + c.gravity));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTwelve, PitchDeliveryRows,
-                         ::testing::Values(RowCase{0, -18, -14, -6, 0.5, -0.5, kH - 200},
-                                           RowCase{1, -28, -24, 4, 0.5, -0.8, kH - 210},
-                                           RowCase{2, -25, -21, 2, 0.6, -0.6, kH - 200},
-                                           RowCase{3, -28, -24, 2, 0.4, -0.7, kH - 200},
-                                           RowCase{4, -30, -26, 3, 0.5, -0.8, kH - 200},
-                                           RowCase{5, -25, -21, 3, 0.6, -0.6, kH - 200},
-                                           RowCase{6, -27, -23, 4, 0.5, -0.6, kH - 200},
-                                           RowCase{7, -19, -15, 6, 0.3, -0.6, kH - 200},
-                                           RowCase{8, -16, -12, -6, 0.5, -0.6, kH - 200},
-                                           RowCase{9, -24, -20, -5, 0.5, -0.6, kH - 200},
-                                           RowCase{10, -20, -16, -5, 0.5, -0.6, kH - 200},
-                                           RowCase{11, -18, -14, -4, 0.5, -0.5, kH - 200}),
-                         [](const auto& p) { return "type" + std::to_string(p.param.type); });
+INSTANTIATE_TEST_SUITE_P(
+    AllTwelve, PitchDeliveryRows,
+    ::testing::Values(RowCase{0, -18, -14, -6, 0.5, -0.5, kH - 200}, RowCase{1, -28, -24, 4, 0.5, -0.8, kH - 210},
+                      RowCase{2, -25, -21, 2, 0.6, -0.6, kH - 200}, RowCase{3, -28, -24, 2, 0.4, -0.7, kH - 200},
+                      RowCase{4, -30, -26, 3, 0.5, -0.8, kH - 200}, RowCase{5, -25, -21, 3, 0.6, -0.6, kH - 200},
+                      RowCase{6, -27, -23, 4, 0.5, -0.6, kH - 200}, RowCase{7, -19, -15, 6, 0.3, -0.6, kH - 200},
+                      RowCase{8, -16, -12, -6, 0.5, -0.6, kH - 200}, RowCase{9, -24, -20, -5, 0.5, -0.6, kH - 200},
+                      RowCase{10, -20, -16, -5, 0.5, -0.6, kH - 200}, RowCase{11, -18, -14, -4, 0.5, -0.5, kH - 200}),
+    [](const auto& p) { return "type" + std::to_string(p.param.type); });
 
 TEST(PitchDeliveryNames, StaticNamesMatchTheirRows) {
     EXPECT_EQ(BallFlight::YORKER, 1);
@@ -99,18 +94,12 @@ TEST_P(PitchDeliveryFlight, BouncesAndPassesTheBatWhereExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTwelve, PitchDeliveryFlight,
-                         ::testing::Values(FlightCase{0, 38, 278, 41, 50},
-                                           FlightCase{1, 17, 402, 24, 29},
-                                           FlightCase{2, 18, 432, 27, 33},
-                                           FlightCase{3, 21, 306, 24, 29},
-                                           FlightCase{4, 17, 368, 22, 27},
-                                           FlightCase{5, 16, 474, 27, 33},
-                                           FlightCase{6, 16, 442, 25, 30},
-                                           FlightCase{7, 16, 570, 38, 47},
-                                           FlightCase{8, 38, 354, 47, 59},
-                                           FlightCase{9, 35, 110, 29, 35},
-                                           FlightCase{10, 35, 250, 36, 44},
-                                           FlightCase{11, 32, 362, 41, 50}),
+                         ::testing::Values(FlightCase{0, 38, 278, 41, 50}, FlightCase{1, 17, 402, 24, 29},
+                                           FlightCase{2, 18, 432, 27, 33}, FlightCase{3, 21, 306, 24, 29},
+                                           FlightCase{4, 17, 368, 22, 27}, FlightCase{5, 16, 474, 27, 33},
+                                           FlightCase{6, 16, 442, 25, 30}, FlightCase{7, 16, 570, 38, 47},
+                                           FlightCase{8, 38, 354, 47, 59}, FlightCase{9, 35, 110, 29, 35},
+                                           FlightCase{10, 35, 250, 36, 44}, FlightCase{11, 32, 362, 41, 50}),
                          [](const auto& p) { return "type" + std::to_string(p.param.type); });
 
 TEST(PitchBall, TypeZeroFirstTickOnA480Stage) {
@@ -159,9 +148,7 @@ TEST(PitchBall, HorizontalSpeedBelowTenRaisesBallPauseError) {
         try {
             b.movement();
             ADD_FAILURE() << bad;
-        } catch (const BallPauseError& e) {
-            EXPECT_STREQ(e.what(), "Ball Pause Error");
-        }
+        } catch (const BallPauseError& e) { EXPECT_STREQ(e.what(), "Ball Pause Error"); }
     }
 }
 

@@ -19,9 +19,7 @@ TEST(PitchBatPose, ForcesAreNonZeroExactlyInTheHitWindow) {
         EXPECT_EQ(p.force != 0, window) << p.frame;
         // Launch rule: -6 × force, clamped to 20..40.
         double launch = std::clamp(-6.0 * p.force, 20.0, 40.0);
-        if (window) {
-            EXPECT_EQ(launch, p.frame == 52 ? 30 : 40) << p.frame;
-        }
+        if (window) { EXPECT_EQ(launch, p.frame == 52 ? 30 : 40) << p.frame; }
     }
 }
 

@@ -150,9 +150,8 @@ TEST_P(PitchBatBounds, BatPlaysStrictlyBetween100And250) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, PitchBatBounds,
-                         ::testing::Values(BoundCase{100, false}, BoundCase{100.5, true},
-                                           BoundCase{175, true}, BoundCase{249.5, true},
-                                           BoundCase{250, false}, BoundCase{99, false}),
+                         ::testing::Values(BoundCase{100, false}, BoundCase{100.5, true}, BoundCase{175, true},
+                                           BoundCase{249.5, true}, BoundCase{250, false}, BoundCase{99, false}),
                          [](const auto& p) { return "x" + pv::test::number(p.param.x); });
 
 TEST(PitchBat, NeedsTheHitWindow) {
@@ -206,8 +205,8 @@ TEST_P(PitchExpertLaunch, SpeedFromForceAndLiftFromPower) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, PitchExpertLaunch,
-                         ::testing::Values(LaunchCase{52, 0.2, 30}, LaunchCase{53, 0.5, 40},
-                                           LaunchCase{54, 1.0, 40}, LaunchCase{58, 0.7, 40}),
+                         ::testing::Values(LaunchCase{52, 0.2, 30}, LaunchCase{53, 0.5, 40}, LaunchCase{54, 1.0, 40},
+                                           LaunchCase{58, 0.7, 40}),
                          [](const auto& p) { return "frame" + std::to_string(p.param.frame); });
 
 TEST(PitchBat, BeginnerLiftComesFromForceByLuck) {
@@ -282,15 +281,11 @@ INSTANTIATE_TEST_SUITE_P(
     Points, PitchZones,
     ::testing::Values(ZonePoint{600, 500, false, zone::six, 6},
                       ZonePoint{770, 398, false, zone::six, 6},  // in six and four: six first
-                      ZonePoint{790, 340, false, zone::four, 4},
-                      ZonePoint{795, 280, false, zone::three, 3},
-                      ZonePoint{795, 205, false, zone::two, 2},
-                      ZonePoint{790, 80, false, zone::one, 1},
+                      ZonePoint{790, 340, false, zone::four, 4}, ZonePoint{795, 280, false, zone::three, 3},
+                      ZonePoint{795, 205, false, zone::two, 2}, ZonePoint{790, 80, false, zone::one, 1},
                       ZonePoint{802, 600, false, -1, 0},  // only the win zone, out of play
-                      ZonePoint{802, 600, true, zone::win, 1},
-                      ZonePoint{700, 500, true, zone::win, 1},
-                      ZonePoint{790, 80, true, zone::loss, 0},
-                      ZonePoint{400, 300, false, -1, 0}),
+                      ZonePoint{802, 600, true, zone::win, 1}, ZonePoint{700, 500, true, zone::win, 1},
+                      ZonePoint{790, 80, true, zone::loss, 0}, ZonePoint{400, 300, false, -1, 0}),
     [](const auto& p) {
         return "x" + pv::test::number(p.param.x) + "up" + pv::test::number(p.param.fromBottom) +
                (p.param.superBall ? "SuperBall" : "");
@@ -431,8 +426,8 @@ TEST(PitchRelease, BallNDrawsFromZeroToNLessOneFoldedByEleven) {
 
 struct ServerBall {
     std::vector<int> plan;
-    int ball;          // 1-based
-    int expected;      // −1: a random draw
+    int ball;      // 1-based
+    int expected;  // −1: a random draw
 };
 
 class PitchTwoPlayerTypes : public ::testing::TestWithParam<ServerBall> {};
@@ -455,10 +450,10 @@ TEST_P(PitchTwoPlayerTypes, ServerValueModEleven) {
 
 INSTANTIATE_TEST_SUITE_P(Plans, PitchTwoPlayerTypes,
                          ::testing::Values(ServerBall{{3, 5}, 1, 3}, ServerBall{{3, 14}, 2, 3},
-                                           ServerBall{{3, 0}, 2, -1},   // 0 falls back
-                                           ServerBall{{3}, 2, -1},      // missing falls back
-                                           ServerBall{{-3}, 1, 8},      // folded into a row
-                                           ServerBall{{11}, 1, -1}));   // 11 mod 11 is 0: random
+                                           ServerBall{{3, 0}, 2, -1},  // 0 falls back
+                                           ServerBall{{3}, 2, -1},     // missing falls back
+                                           ServerBall{{-3}, 1, 8},     // folded into a row
+                                           ServerBall{{11}, 1, -1}));  // 11 mod 11 is 0: random
 
 struct ServerFielder {
     std::vector<double> plan;
@@ -487,11 +482,11 @@ TEST_P(PitchTwoPlayerFielder, HeightFromPercent) {
 INSTANTIATE_TEST_SUITE_P(Plans, PitchTwoPlayerFielder,
                          ::testing::Values(ServerFielder{{0}, -150}, ServerFielder{{100}, -400},
                                            ServerFielder{{50}, -275}, ServerFielder{{250}, -400},
-                                           ServerFielder{{-20}, -150},
-                                           ServerFielder{{}, std::nan("")},
+                                           ServerFielder{{-20}, -150}, ServerFielder{{}, std::nan("")},
                                            ServerFielder{{std::nan("")}, std::nan("")}),
                          [](const auto& p) {
-                             return p.param.plan.empty() ? std::string("noPlan") : "plan" + pv::test::number(p.param.plan[0]);
+                             return p.param.plan.empty() ? std::string("noPlan")
+                                                         : "plan" + pv::test::number(p.param.plan[0]);
                          });
 
 struct FielderCase {
@@ -521,7 +516,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PitchFielderPlacement,
                                            FielderCase{false, true, 0.8, -390, -150},
                                            FielderCase{true, false, 0.5, -380, -250}),
                          [](const auto& p) {
-                             return std::string(p.param.isTie ? "tie" : "normal") + (p.param.isMoveAni ? "Gliding" : "Placed");
+                             return std::string(p.param.isTie ? "tie" : "normal") +
+                                    (p.param.isMoveAni ? "Gliding" : "Placed");
                          });
 
 }  // namespace

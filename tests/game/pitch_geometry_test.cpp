@@ -31,19 +31,19 @@ TEST_P(PitchRunZoneBoxes, MatchTheTableOnEveryStageHeight) {
     EXPECT_NEAR(box.bottom(), h - c.bottomFromBottom, 0.05);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PitchRunZoneBoxes,
-    ::testing::Combine(::testing::Values(ZoneCase{0, "six", 6, 566.8, 790.0, 798.8, 396.1},
-                                         ZoneCase{1, "four", 4, 743.9, 807.0, 401.1, 313.7},
-                                         ZoneCase{2, "three", 3, 770, 820, 314, 244},
-                                         ZoneCase{3, "two", 2, 769, 819, 243, 168},
-                                         ZoneCase{4, "one", 1, 765, 815, 160, 0},
-                                         ZoneCase{5, "win", 1, 668.9, 805.0, 792.8, 291.7},
-                                         ZoneCase{6, "loss", 0, 739.7, 809.8, 290.8, -2}),
-                       ::testing::Values(480.0, 600.0)),
-    [](const auto& p) {
-        return std::string(std::get<0>(p.param).name) + "OnStage" + pv::test::number(std::get<1>(p.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Table, PitchRunZoneBoxes,
+                         ::testing::Combine(::testing::Values(ZoneCase{0, "six", 6, 566.8, 790.0, 798.8, 396.1},
+                                                              ZoneCase{1, "four", 4, 743.9, 807.0, 401.1, 313.7},
+                                                              ZoneCase{2, "three", 3, 770, 820, 314, 244},
+                                                              ZoneCase{3, "two", 2, 769, 819, 243, 168},
+                                                              ZoneCase{4, "one", 1, 765, 815, 160, 0},
+                                                              ZoneCase{5, "win", 1, 668.9, 805.0, 792.8, 291.7},
+                                                              ZoneCase{6, "loss", 0, 739.7, 809.8, 290.8, -2}),
+                                            ::testing::Values(480.0, 600.0)),
+                         [](const auto& p) {
+                             return std::string(std::get<0>(p.param).name) + "OnStage" +
+                                    pv::test::number(std::get<1>(p.param));
+                         });
 
 TEST(PitchGeometry, StumpsBoxOfTheMatchAndOfTheTraining) {
     for (double h : {480.0, 540.0}) {
@@ -62,7 +62,7 @@ TEST(PitchGeometry, BatsmanEntersAt110FromTheBottomLess245) {
 TEST(PitchGeometry, BoxesMeetOnlyWithPositiveArea) {
     Rect a{0, 0, 10, 10};
     EXPECT_TRUE(boxesMeet(a, {9.5, 9.5, 5, 5}));
-    EXPECT_FALSE(boxesMeet(a, {10, 0, 5, 5}));   // touching edges
+    EXPECT_FALSE(boxesMeet(a, {10, 0, 5, 5}));  // touching edges
     EXPECT_FALSE(boxesMeet(a, {0, 10, 5, 5}));
     EXPECT_FALSE(boxesMeet(a, {10, 10, 5, 5}));  // touching corners
     EXPECT_FALSE(boxesMeet(a, {5, 5, 0, 0}));    // an empty box, even inside

@@ -23,16 +23,14 @@ TEST_P(PitchRoundedScore, RoundsToNearestWithHalvesUp) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PitchRoundedScore,
                          ::testing::Values(RoundCase{0.0, 3, 9, 3}, RoundCase{0.999999, 3, 9, 9},
-                                           RoundCase{0.5, 0, 1, 1},        // 0.5 goes up
-                                           RoundCase{0.5, -1, 0, 0},       // −0.5 goes up too
-                                           RoundCase{0.49, 0, 1, 0},
-                                           RoundCase{0.0, -390, -150, -390},
-                                           RoundCase{0.5, -380, -250, -315},
-                                           RoundCase{0.99, -180, -150, -150},
+                                           RoundCase{0.5, 0, 1, 1},   // 0.5 goes up
+                                           RoundCase{0.5, -1, 0, 0},  // −0.5 goes up too
+                                           RoundCase{0.49, 0, 1, 0}, RoundCase{0.0, -390, -150, -390},
+                                           RoundCase{0.5, -380, -250, -315}, RoundCase{0.99, -180, -150, -150},
                                            RoundCase{0.25, 10, 10, 10}),
                          [](const auto& p) {
-                             return "r" + pv::test::number(p.param.random) + "in" + pv::test::number(p.param.min) + "to" +
-                                    pv::test::number(p.param.max);
+                             return "r" + pv::test::number(p.param.random) + "in" + pv::test::number(p.param.min) +
+                                    "to" + pv::test::number(p.param.max);
                          });
 
 // Counts of each value over a fixed sample of a seeded source.

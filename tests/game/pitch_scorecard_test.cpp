@@ -81,8 +81,8 @@ TEST_P(PitchBestScore, SignedBestFollowsTheBatsman) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PitchBestScore,
                          ::testing::Values(BestCase{-40, 40, -40, 40}, BestCase{-40, 41, -41, 41},
-                                           BestCase{-40, 39, -40, -40}, BestCase{40, 40, 40, 40},
-                                           BestCase{0, 0, 0, 0}, BestCase{25, 30, -30, 30}),
+                                           BestCase{-40, 39, -40, -40}, BestCase{40, 40, 40, 40}, BestCase{0, 0, 0, 0},
+                                           BestCase{25, 30, -30, 30}),
                          [](const auto& p) {
                              return "from" + pv::test::number(p.param.start) + "to" + pv::test::number(p.param.reached);
                          });
@@ -127,21 +127,20 @@ TEST_P(PitchAfterDelivery, DecidesWhatFollows) {
 using IS = InningsStep;
 INSTANTIATE_TEST_SUITE_P(
     Rules, PitchAfterDelivery,
-    ::testing::Values(
-        StepCase{"balls and runs left", false, false, false, 6, 3, 3, 6, 0, 3, IS::NextBall},
-        StepCase{"level on the last ball", false, false, false, 6, 6, 5, 6, 1, 3, IS::SuperBall},
-        StepCase{"only one super ball", false, false, true, 6, 6, 5, 6, 1, 3, IS::End},
-        StepCase{"after the super ball", false, false, true, 6, 7, 5, 6, 1, 3, IS::End},
-        StepCase{"target reached on the last ball", false, false, false, 6, 6, 6, 6, 0, 3, IS::End},
-        StepCase{"target reached early", false, false, false, 6, 4, 8, 6, 0, 3, IS::End},
-        StepCase{"short of a tie", false, false, false, 6, 6, 4, 6, 0, 3, IS::End},
-        StepCase{"last wicket level on the last ball", false, false, false, 6, 6, 5, 6, 3, 3, IS::End},
-        StepCase{"last wicket early", false, false, false, 6, 2, 0, 6, 3, 3, IS::End},
-        StepCase{"test: no ball limit", true, false, false, 0, 250, 500, 0, 0, 1, IS::NextBall},
-        StepCase{"test: last wicket, never a super ball", true, false, false, 0, 7, 0, 1, 1, 1, IS::End},
-        StepCase{"two-player: all balls whatever the wickets", false, true, false, 6, 3, 0, 0, 4, 1,
-                 IS::NextBall},
-        StepCase{"two-player: done", false, true, false, 6, 6, 0, 1, 0, 1, IS::End}),
+    ::testing::Values(StepCase{"balls and runs left", false, false, false, 6, 3, 3, 6, 0, 3, IS::NextBall},
+                      StepCase{"level on the last ball", false, false, false, 6, 6, 5, 6, 1, 3, IS::SuperBall},
+                      StepCase{"only one super ball", false, false, true, 6, 6, 5, 6, 1, 3, IS::End},
+                      StepCase{"after the super ball", false, false, true, 6, 7, 5, 6, 1, 3, IS::End},
+                      StepCase{"target reached on the last ball", false, false, false, 6, 6, 6, 6, 0, 3, IS::End},
+                      StepCase{"target reached early", false, false, false, 6, 4, 8, 6, 0, 3, IS::End},
+                      StepCase{"short of a tie", false, false, false, 6, 6, 4, 6, 0, 3, IS::End},
+                      StepCase{"last wicket level on the last ball", false, false, false, 6, 6, 5, 6, 3, 3, IS::End},
+                      StepCase{"last wicket early", false, false, false, 6, 2, 0, 6, 3, 3, IS::End},
+                      StepCase{"test: no ball limit", true, false, false, 0, 250, 500, 0, 0, 1, IS::NextBall},
+                      StepCase{"test: last wicket, never a super ball", true, false, false, 0, 7, 0, 1, 1, 1, IS::End},
+                      StepCase{"two-player: all balls whatever the wickets", false, true, false, 6, 3, 0, 0, 4, 1,
+                               IS::NextBall},
+                      StepCase{"two-player: done", false, true, false, 6, 6, 0, 1, 0, 1, IS::End}),
     [](const auto& p) { return pv::test::caseName(p.param.what); });
 
 }  // namespace

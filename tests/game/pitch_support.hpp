@@ -29,8 +29,7 @@ inline const PitchEvent* find(const std::vector<PitchEvent>& events, PitchEventT
 struct PitchFixture {
     Random random{7};
     Pitch pitch;
-    explicit PitchFixture(PitchConfig config = PitchConfig::match(kH, 34, true))
-        : pitch(random, config, kTextures) {
+    explicit PitchFixture(PitchConfig config = PitchConfig::match(kH, 34, true)) : pitch(random, config, kTextures) {
         pitch.scorecard().gameCalculation(0);
         pitch.startMatch();
     }

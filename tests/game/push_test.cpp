@@ -300,8 +300,10 @@ protected:
 TEST_F(PushRun, AScriptDeliversAForegroundMessageAndAnOpenedTabKey) {
     start(
         "wait 3000\n"
-        R"(push foreground {"extras":{"title":"Live Score","alert":"India 200/3 in 40 overs"}})" "\n"
-        R"(push opened {"extras":{"custom":"{\"a\":{\"screenKey\":\"liveTab_today\"}}"}})" "\n");
+        R"(push foreground {"extras":{"title":"Live Score","alert":"India 200/3 in 40 overs"}})"
+        "\n"
+        R"(push opened {"extras":{"custom":"{\"a\":{\"screenKey\":\"liveTab_today\"}}"}})"
+        "\n");
     ASSERT_EQ(app->run(), 0);
     ASSERT_TRUE(game->root()->loaded());
     auto& k = StaticKeyEngine::key;
@@ -345,7 +347,8 @@ TEST_F(PushRun, StartUpStartsEveryServiceInOrder) {
     // Tags went out once the menu showed.
     ASSERT_FALSE(push->lastTags().empty());
     EXPECT_EQ(push->lastTags().front().first, "version");
-    EXPECT_EQ(push->lastTags().back(), (std::pair<std::string, std::string>{"appID", app->options().setting("app-id")}));
+    EXPECT_EQ(push->lastTags().back(),
+              (std::pair<std::string, std::string>{"appID", app->options().setting("app-id")}));
 
     // Analytics started on "ADD_COMMON_LIB", and the menu's view followed.
     EXPECT_TRUE(GAtrack::track.tracking());

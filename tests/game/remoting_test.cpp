@@ -54,7 +54,8 @@ struct Caller {
     std::optional<json> result;
     int replies = 0;
 
-    void call(std::string_view method, std::vector<amf::Value> args, std::string url = RemoteConnectionService::gateway()) {
+    void call(std::string_view method, std::vector<amf::Value> args,
+              std::string url = RemoteConnectionService::gateway()) {
         connection = std::make_unique<RemoteConnectionService>(std::move(url), RemoteConnectionService::READY);
         const RemoteMethod* entry = findRemoteMethod(method);
         connection->disableWarning = entry && !entry->warns;
@@ -285,8 +286,8 @@ public:
         pid_ = ::fork();
         if (pid_ == 0) {
             std::string port = std::to_string(port_);
-            ::execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", port.c_str(), "-cert",
-                     cert.c_str(), "-key", key.c_str(), static_cast<char*>(nullptr));
+            ::execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", port.c_str(), "-cert", cert.c_str(),
+                     "-key", key.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         for (int i = 0; i < 100 && !accepting(); ++i) ::usleep(50000);
@@ -370,8 +371,7 @@ TEST_F(Remoting, ReadyNameHearsOnlyResultsThatAreNotNull) {
 }
 
 TEST_F(Remoting, RemoteFaultIsSilentAndClosesTheConnection) {
-    RemoteConnectionService connection(RemoteConnectionService::gateway(), RemoteConnectionService::READY, "",
-                                       "fault");
+    RemoteConnectionService connection(RemoteConnectionService::gateway(), RemoteConnectionService::READY, "", "fault");
     std::optional<json> fault;
     int results = 0;
     connection.addEventListener("fault", [&](Event& e) { fault = e.data; });
@@ -393,8 +393,7 @@ TEST_F(Remoting, RemoteFaultIsSilentAndClosesTheConnection) {
 }
 
 TEST_F(Remoting, OtherStatusReportsLeaveTheConnectionOpen) {
-    RemoteConnectionService connection(RemoteConnectionService::gateway(), RemoteConnectionService::READY, "",
-                                       "fault");
+    RemoteConnectionService connection(RemoteConnectionService::gateway(), RemoteConnectionService::READY, "", "fault");
     std::optional<json> report;
     connection.addEventListener("fault", [&](Event& e) { report = e.data; });
     connection.onNetStatus("NetConnection.Connect.Closed");
@@ -424,7 +423,8 @@ TEST_F(Remoting, ACallerThatGoesAwayDropsTheReplyButTheReportStillArrives) {
     RemoteConnectionService connection(RemoteConnectionService::gateway(), RemoteConnectionService::READY);
     auto life = std::make_unique<CallGroup>();
     int bound = 0, unbound = 0;
-    connection.addEventListener(RemoteConnectionService::READY, [&](Event&) { ++bound; }, life->token());
+    connection.addEventListener(
+        RemoteConnectionService::READY, [&](Event&) { ++bound; }, life->token());
     connection.addEventListener(RemoteConnectionService::READY, [&](Event&) { ++unbound; });
     connection.send(method::getTopper);
     life.reset();
@@ -433,8 +433,8 @@ TEST_F(Remoting, ACallerThatGoesAwayDropsTheReplyButTheReportStillArrives) {
 }
 
 TEST_F(Remoting, ASharedConnectionMayBeDroppedByItsOwnHandler) {
-    auto connection = RemoteConnectionService::create(RemoteConnectionService::gateway(),
-                                                      RemoteConnectionService::READY);
+    auto connection =
+        RemoteConnectionService::create(RemoteConnectionService::gateway(), RemoteConnectionService::READY);
     std::weak_ptr<RemoteConnectionService> watch = connection;
     std::optional<json> got;
     connection->addEventListener(RemoteConnectionService::READY, [&](Event& e) {
@@ -497,8 +497,7 @@ TEST(RemoteGateway, UrlFromTheSetting) {
                    Case{"HTTPS://games.example:8443/", "HTTPS://games.example:8443/qv_amfphp/Amfphp/"},
                    Case{"https://games.example/other/gateway.php", "https://games.example/other/gateway.php"},
                    Case{"ftp://games.example", ""}, Case{"games.example", ""}, Case{"http://", ""},
-                   Case{"http:///path", ""}, Case{"http://bad host", ""}, Case{"http://host?x=1", ""},
-                   Case{"", ""}})
+                   Case{"http:///path", ""}, Case{"http://bad host", ""}, Case{"http://host?x=1", ""}, Case{"", ""}})
         EXPECT_EQ(gatewayUrlFromSetting(c.setting), c.url) << c.setting;
 }
 
@@ -532,12 +531,11 @@ namespace {
 TEST_F(Remoting, AWriteForAPlayerLeavesWithHisTokenOnceItIsAtHandAndAReadAsksForNone) {
     std::vector<std::string> asked;
     std::function<void(const std::string&)> handOver;  // a renewal still on its way
-    RemoteConnectionService::accessTokens = {
-        [](const std::string&) { return true; },
-        [&](const std::string& id, std::function<void(const std::string&)> ready) {
-            asked.push_back(id);
-            handOver = std::move(ready);
-        }};
+    RemoteConnectionService::accessTokens = {[](const std::string&) { return true; },
+                                             [&](const std::string& id, std::function<void(const std::string&)> ready) {
+                                                 asked.push_back(id);
+                                                 handOver = std::move(ready);
+                                             }};
     Caller write, read;
     write.call(method::updateNewUser, {"fb_wait", "Wait", "w@example.com", "IN"});
     read.call(method::getUserRank, {"fb_wait"});

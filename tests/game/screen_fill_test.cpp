@@ -19,14 +19,22 @@ enum class Shown { Menu, Lobby, LiveList, Career, Selection, Fixtures, Spin, Sig
 
 const char* shownName(Shown s) {
     switch (s) {
-        case Shown::Menu: return "Menu";
-        case Shown::Lobby: return "Lobby";
-        case Shown::LiveList: return "LiveList";
-        case Shown::Career: return "Career";
-        case Shown::Selection: return "Selection";
-        case Shown::Fixtures: return "Fixtures";
-        case Shown::Spin: return "Spin";
-        case Shown::SignInSheet: return "SignInSheet";
+        case Shown::Menu:
+            return "Menu";
+        case Shown::Lobby:
+            return "Lobby";
+        case Shown::LiveList:
+            return "LiveList";
+        case Shown::Career:
+            return "Career";
+        case Shown::Selection:
+            return "Selection";
+        case Shown::Fixtures:
+            return "Fixtures";
+        case Shown::Spin:
+            return "Spin";
+        case Shown::SignInSheet:
+            return "SignInSheet";
     }
     return "?";
 }
@@ -86,11 +94,20 @@ class ScreenFill : public MenuRun, public ::testing::WithParamInterface<FillCase
 protected:
     void show(Shown s) {
         switch (s) {
-            case Shown::Menu: break;
-            case Shown::Lobby: tap("multiplayerBtn"); break;
-            case Shown::LiveList: tap("liveBtn"); break;
-            case Shown::Career: tap("careerBtn"); break;
-            case Shown::Selection: root()->communicatorEvent("kro19go"); break;
+            case Shown::Menu:
+                break;
+            case Shown::Lobby:
+                tap("multiplayerBtn");
+                break;
+            case Shown::LiveList:
+                tap("liveBtn");
+                break;
+            case Shown::Career:
+                tap("careerBtn");
+                break;
+            case Shown::Selection:
+                root()->communicatorEvent("kro19go");
+                break;
             case Shown::Fixtures:
                 kro19screen::KRO19Data::key.currentTeamId = 2;
                 root()->communicatorEvent("kro19go");
@@ -123,8 +140,8 @@ TEST_P(ScreenFill, NoBlackBarAlongAnyEdge) {
     const Frame f = render(*app);
     ASSERT_EQ(f.w, c.phone.w);
     ASSERT_EQ(f.h, c.phone.h);
-    for (EdgeLine e : {EdgeLine{"left", true}, EdgeLine{"right", true}, EdgeLine{"top", false},
-                       EdgeLine{"bottom", false}})
+    for (EdgeLine e :
+         {EdgeLine{"left", true}, EdgeLine{"right", true}, EdgeLine{"top", false}, EdgeLine{"bottom", false}})
         EXPECT_EQ(blackAlong(f, e), 0) << e.name << " edge";
 }
 

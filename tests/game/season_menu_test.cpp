@@ -72,17 +72,19 @@ protected:
         if (!m->visible() || !BaseGameScreenInspect::chaseScreen(*m)->visible()) return "no match";
         tap(BaseGameScreenInspect::chaseScreen(*m));
         int swungAt = -1;
-        const bool done = framesUntil([&] {
-            if (m->state() == BaseGameScreen::MatchState::Result) return true;
-            const pitch::Pitch& p = BaseGameScreenInspect::pitchCore(*m);
-            const int ball = p.scorecard()._ballsCnt * 10 + p.scorecard()._wicketCnt;
-            if (!p.deliveryInPlay() || !p.ball().visible() || p.ball().hit || p.ball().x() > 330 || ball == swungAt)
+        const bool done = framesUntil(
+            [&] {
+                if (m->state() == BaseGameScreen::MatchState::Result) return true;
+                const pitch::Pitch& p = BaseGameScreenInspect::pitchCore(*m);
+                const int ball = p.scorecard()._ballsCnt * 10 + p.scorecard()._wicketCnt;
+                if (!p.deliveryInPlay() || !p.ball().visible() || p.ball().hit || p.ball().x() > 330 || ball == swungAt)
+                    return false;
+                swungAt = ball;
+                if (sixes) placeSix(const_cast<pitch::Pitch&>(p));  // the test's hand on the ball
+                else tap(BaseGameScreenInspect::tapArea(*m));
                 return false;
-            swungAt = ball;
-            if (sixes) placeSix(const_cast<pitch::Pitch&>(p));  // the test's hand on the ball
-            else tap(BaseGameScreenInspect::tapArea(*m));
-            return false;
-        }, 120);
+            },
+            120);
         if (!done) return "stuck";
         const std::string state = m->tournamentState();
         framesUntil([] { return false; }, 1.5);

@@ -107,7 +107,7 @@ TEST_F(Selection, TestInningsInWhiteWithOneWicketAndTheResultsNextPlaysOnWithThe
     EXPECT_EQ(BaseGameScreenInspect::text(*g, g->bestScoreText()), "42*");
     EXPECT_EQ(BaseGameScreenInspect::text(*g, BaseGameScreenInspect::needTextField(*g, 0)), "0");    // runs
     EXPECT_EQ(BaseGameScreenInspect::text(*g, BaseGameScreenInspect::needTextField(*g, 1)), "0.0");  // overs faced
-    EXPECT_FALSE(BaseGameScreenInspect::needTextField(*g, 2)->visible());    // no wickets to count down
+    EXPECT_FALSE(BaseGameScreenInspect::needTextField(*g, 2)->visible());  // no wickets to count down
     const auto& batsman = BaseGameScreenInspect::pitchCore(*g).batsman();
     for (auto tint : {batsman.bodyTint(), batsman.helmetTint(), batsman.collarTint()}) {
         ASSERT_TRUE(tint.has_value());
@@ -263,7 +263,10 @@ TEST_F(Selection, TheSkillHintEndsAtTheFirstChangeOrAfterThreeSeconds) {
 }
 
 TEST_F(Selection, BestScoreShowsItsSizeWithAStarWhenNotOut) {
-    struct Case { double high; const char* shown; };
+    struct Case {
+        double high;
+        const char* shown;
+    };
     for (Case c : {Case{0, "0"}, Case{57, "57"}, Case{-42, "42*"}, Case{-1, "1*"}, Case{std::nan(""), "0"}})
         EXPECT_EQ(testscreen::bestScoreLabel(c.high), c.shown) << c.high;
 }

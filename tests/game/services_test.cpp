@@ -98,10 +98,11 @@ class RewardedVideo : public ::testing::Test {
 protected:
     void SetUp() override {
         StaticKeyEngine::resetForTests();
-        stage.broadcasts().addEventListener("VIDEO_REWARD_AVAILABLE", [this](Event&) { events.push_back("available"); });
+        stage.broadcasts().addEventListener("VIDEO_REWARD_AVAILABLE",
+                                            [this](Event&) { events.push_back("available"); });
         stage.broadcasts().addEventListener("VIDEO_REWARD_STATUS", [this](Event& e) {
             events.push_back(e.data.is_object() && e.data.contains("result") ? e.data["result"].get<std::string>()
-                                                                              : "?");
+                                                                             : "?");
         });
     }
     void TearDown() override {
@@ -230,16 +231,15 @@ TEST_P(RewardedVideoResults, SetTheFlagAndReport) {
     EXPECT_EQ(events, c.events);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RewardedVideoResults,
-    ::testing::Values(ResultCase{AdResult::VideoAvailable, false, true, {}},
-                      ResultCase{AdResult::VideoNotAvailable, true, false, {}},
-                      ResultCase{AdResult::Error, true, false, {}},
-                      ResultCase{AdResult::VideoStarted, true, false, {}},
-                      ResultCase{AdResult::ClosedAfterEnd, true, false, {"success"}},
-                      ResultCase{AdResult::ClosedBeforeEnd, true, false, {"failed"}},
-                      ResultCase{AdResult::Unable, true, true, {}},
-                      ResultCase{AdResult::Unable, false, false, {}}));
+INSTANTIATE_TEST_SUITE_P(Table, RewardedVideoResults,
+                         ::testing::Values(ResultCase{AdResult::VideoAvailable, false, true, {}},
+                                           ResultCase{AdResult::VideoNotAvailable, true, false, {}},
+                                           ResultCase{AdResult::Error, true, false, {}},
+                                           ResultCase{AdResult::VideoStarted, true, false, {}},
+                                           ResultCase{AdResult::ClosedAfterEnd, true, false, {"success"}},
+                                           ResultCase{AdResult::ClosedBeforeEnd, true, false, {"failed"}},
+                                           ResultCase{AdResult::Unable, true, true, {}},
+                                           ResultCase{AdResult::Unable, false, false, {}}));
 
 TEST_F(RewardedVideo, WithoutAServiceNothingBreaks) {
     ad().init(stage);

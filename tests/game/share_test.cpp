@@ -213,11 +213,13 @@ TEST_F(Share, StoreLinksOffAndroidAreTheConfiguredOnes) {
 TEST_F(Share, StoreLinksOnAndroidAreTheStoresOwn) {
     startShell();
     StaticKeyEngine::key.DEVICE_OS = "android";
-    const auto before = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto before =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     CommonMethods::fun.onRateUs();
-    const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto after =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const std::string prefix = "market://details?id=com.example.pv&qzntime=";
     const std::string url = lastUrl();
     ASSERT_EQ(url.rfind(prefix, 0), 0u) << url;

@@ -25,7 +25,6 @@ using namespace pv;
 using namespace pv::game;
 using pv::game::test::Shell;
 
-
 TEST_F(Shell, StartUpShowsTheMenuAndTheSplashLeavesAfterTwoSeconds) {
     start();
     auto& k = StaticKeyEngine::key;
@@ -62,7 +61,10 @@ TEST_F(Shell, TallScreenGetsTheTallCanvas) {
 
 TEST_F(Shell, NavigationStringsShowOneScreen) {
     start();
-    struct Case { const char* event; const char* screen; };
+    struct Case {
+        const char* event;
+        const char* screen;
+    };
     for (Case c : {Case{"kro19go", "KRO19MainScreen"}, Case{"kro18go", "KRO18MainScreen"},
                    Case{"goqv19", "QV19MainScreen"}, Case{"testmatchgo", "TestMainScreen"},
                    Case{"traing_screen", "TrainingGameScreen"}, Case{"live_screen", "LiveMainScreen"},

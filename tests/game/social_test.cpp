@@ -94,7 +94,8 @@ TEST_P(SocialLoginFailure, ToastsAndSignsOut) {
 INSTANTIATE_TEST_SUITE_P(CancelledOrFailed, SocialLoginFailure,
                          ::testing::Values(services::SocialEvent::LoginCancelled, services::SocialEvent::LoginFailed),
                          [](const auto& p) {
-                             return std::string(p.param == services::SocialEvent::LoginCancelled ? "cancelled" : "failed");
+                             return std::string(p.param == services::SocialEvent::LoginCancelled ? "cancelled"
+                                                                                                 : "failed");
                          });
 
 TEST_F(Social, ALoginReadsTheProfileRegistersThenAnnouncesThenTags) {
@@ -158,7 +159,7 @@ TEST_F(Social, AnswersThatAreNoUsableProfileChangeNothing) {
     calls.authenticated = true;
     const std::vector<services::ProfileAnswer> answers{
         std::nullopt,                                                      // not profile data
-        std::vector<services::SocialProfile>{},                           // no record
+        std::vector<services::SocialProfile>{},                            // no record
         std::vector{services::SocialProfile{"", "No Id", "x@y", "Here"}},  // no identity
     };
     for (size_t i = 0; i < answers.size(); ++i) {
@@ -197,8 +198,7 @@ public:
         std::string method;
         std::vector<std::string> args;
     };
-    RecordingGateway()
-        : server_([this](const HttpRequest& r) { return onRequest(r); }) {
+    RecordingGateway() : server_([this](const HttpRequest& r) { return onRequest(r); }) {
         listening_ = server_.listen(0);
     }
     bool listening() const { return listening_; }
@@ -223,10 +223,8 @@ private:
             if (const amf::Array* a = m.body.arrayPtr())
                 for (const amf::Value& v : a->dense) c.args.push_back(v.isString() ? v.asString() : "<not text>");
             calls.push_back(c);
-            if (answer(c))
-                replies.push_back({amf::resultTarget(m.response), "null", amf::Value(true)});
-            else
-                replies.push_back({amf::statusTarget(m.response), "null", amf::Value::object({{"code", "refused"}})});
+            if (answer(c)) replies.push_back({amf::resultTarget(m.response), "null", amf::Value(true)});
+            else replies.push_back({amf::statusTarget(m.response), "null", amf::Value::object({{"code", "refused"}})});
         }
         HttpReply reply;
         reply.contentType = amf::kAmfContentType;
@@ -273,8 +271,7 @@ TEST_F(SocialRegistration, TheProfileIsRegisteredWithItsFourTexts) {
     ASSERT_TRUE(runUntil([&] { return !GGames::ins.registrationPending(); }));
     const auto registered = registrations();
     ASSERT_EQ(registered.size(), 1u);
-    EXPECT_EQ(registered[0].args,
-              (std::vector<std::string>{"1234567890", "Ravi", "ravi@mail.example", "Pune, India"}));
+    EXPECT_EQ(registered[0].args, (std::vector<std::string>{"1234567890", "Ravi", "ravi@mail.example", "Pune, India"}));
 }
 
 TEST_F(SocialRegistration, ASecondProfileReadReplacesThePendingRegistration) {

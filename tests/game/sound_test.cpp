@@ -48,14 +48,30 @@ enum class Step { Bg, Hit, MuteOn, MuteOff, PlayerMutes, PlayerUnmutes, StopBg }
 void run(Step s) {
     auto& k = StaticKeyEngine::key;
     switch (s) {
-        case Step::Bg: SoundManager::key.playBgSnd("bg", 0.5, Mixer::kLoopForever); break;
-        case Step::Hit: SoundManager::key.playTempSnd("hit", 0.5); break;
-        case Step::MuteOn: SoundManager::key.muteState(true); break;
-        case Step::MuteOff: SoundManager::key.muteState(false); break;
+        case Step::Bg:
+            SoundManager::key.playBgSnd("bg", 0.5, Mixer::kLoopForever);
+            break;
+        case Step::Hit:
+            SoundManager::key.playTempSnd("hit", 0.5);
+            break;
+        case Step::MuteOn:
+            SoundManager::key.muteState(true);
+            break;
+        case Step::MuteOff:
+            SoundManager::key.muteState(false);
+            break;
         // The match's mute toggle: the new choice, then muteState with it.
-        case Step::PlayerMutes: k.IS_MUTE = true; SoundManager::key.muteState(true); break;
-        case Step::PlayerUnmutes: k.IS_MUTE = false; SoundManager::key.muteState(false); break;
-        case Step::StopBg: SoundManager::key.stopBgSnd(); break;
+        case Step::PlayerMutes:
+            k.IS_MUTE = true;
+            SoundManager::key.muteState(true);
+            break;
+        case Step::PlayerUnmutes:
+            k.IS_MUTE = false;
+            SoundManager::key.muteState(false);
+            break;
+        case Step::StopBg:
+            SoundManager::key.stopBgSnd();
+            break;
     }
 }
 
@@ -63,9 +79,9 @@ struct MuteCase {
     const char* name;
     bool isMuteAtStart;
     std::vector<Step> steps;
-    std::optional<double> bg;   // volume of the music channel; nothing: no channel
+    std::optional<double> bg;  // volume of the music channel; nothing: no channel
     bool bgPlaying;
-    std::optional<double> fx;   // volume of the last effect's channel; nothing: no channel
+    std::optional<double> fx;  // volume of the last effect's channel; nothing: no channel
 };
 
 void PrintTo(const MuteCase& c, std::ostream* os) { *os << c.name; }
@@ -87,19 +103,35 @@ INSTANTIATE_TEST_SUITE_P(
         MuteCase{"MusicPlaysAtItsVolume", false, {Step::Bg}, 0.5, true, std::nullopt},
         MuteCase{"MutedPlayerStartsMusicSilent", true, {Step::Bg}, 0.0, true, std::nullopt},
         MuteCase{"UnmutingInTheMatchBringsMusicIn", true, {Step::Bg, Step::PlayerUnmutes}, 0.5, true, std::nullopt},
-        MuteCase{"PauseAndResumeWhileMutedStaySilent", true, {Step::Bg, Step::MuteOn, Step::MuteOff}, 0.0, true,
+        MuteCase{"PauseAndResumeWhileMutedStaySilent",
+                 true,
+                 {Step::Bg, Step::MuteOn, Step::MuteOff},
+                 0.0,
+                 true,
                  std::nullopt},
         MuteCase{"PauseSilencesBothChannels", false, {Step::Bg, Step::Hit, Step::MuteOn}, 0.0, true, 0.0},
-        MuteCase{"ResumeRestoresMusicButNotTheEffect", false, {Step::Bg, Step::Hit, Step::MuteOn, Step::MuteOff},
-                 0.5, true, 0.0},
+        MuteCase{"ResumeRestoresMusicButNotTheEffect",
+                 false,
+                 {Step::Bg, Step::Hit, Step::MuteOn, Step::MuteOff},
+                 0.5,
+                 true,
+                 0.0},
         MuteCase{"MutingInTheMatchSilencesMusic", false, {Step::Bg, Step::PlayerMutes}, 0.0, true, std::nullopt},
         MuteCase{"MutedPlayerHearsNoEffect", true, {Step::Hit}, std::nullopt, false, std::nullopt},
         MuteCase{"EffectPlaysAtItsVolume", false, {Step::Hit}, std::nullopt, false, 0.5},
         MuteCase{"MusicStartedDuringPauseIsHeard", false, {Step::MuteOn, Step::Bg}, 0.5, true, std::nullopt},
-        MuteCase{"StoppedMusicStaysStoppedAfterResume", false, {Step::Bg, Step::StopBg, Step::MuteOn, Step::MuteOff},
-                 0.5, false, std::nullopt},
-        MuteCase{"NothingPlayedNothingToMute", false, {Step::MuteOn, Step::MuteOff, Step::StopBg}, std::nullopt,
-                 false, std::nullopt}),
+        MuteCase{"StoppedMusicStaysStoppedAfterResume",
+                 false,
+                 {Step::Bg, Step::StopBg, Step::MuteOn, Step::MuteOff},
+                 0.5,
+                 false,
+                 std::nullopt},
+        MuteCase{"NothingPlayedNothingToMute",
+                 false,
+                 {Step::MuteOn, Step::MuteOff, Step::StopBg},
+                 std::nullopt,
+                 false,
+                 std::nullopt}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Sound, TwoEffectsBothPlayAndPauseSilencesOnlyTheLater) {
@@ -166,7 +198,7 @@ TEST_F(Sound, MusicStreamsFromItsFileAndAnOldHandleLetsTheNewOneBe) {
     snd().playBgSnd("bg", 0.5, Mixer::kLoopForever);
     const SoundChannel first = snd().backgroundChannel();
     ASSERT_TRUE(m.playing(first));
-    EXPECT_EQ(m.loadedSounds(), 0u);  // nothing decoded whole
+    EXPECT_EQ(m.loadedSounds(), 0u);                   // nothing decoded whole
     snd().playBgSnd("bg", 0.25, Mixer::kLoopForever);  // the same file again, from its start
     const SoundChannel second = snd().backgroundChannel();
     EXPECT_FALSE(m.current(first));

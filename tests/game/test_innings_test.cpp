@@ -12,8 +12,8 @@
 using namespace pv;
 using namespace pv::game;
 using namespace pv::game::test;
-using testscreen::TestMatchData;
 using nlohmann::json;
+using testscreen::TestMatchData;
 
 namespace {
 
@@ -77,8 +77,8 @@ TEST_F(TestInnings, TheBoardShowsThePlayersLogoAloneAndOversRunsAndBestAlongTheB
     EXPECT_GE(logo.y, 0);
 
     // Runs, overs and best in one row at the bottom, apart and on the screen.
-    const Rect runs = onStage(BaseGameScreenInspect::needTextField(*g, 0)), overs = onStage(BaseGameScreenInspect::needTextField(*g, 1)),
-               best = onStage(g->bestScoreText());
+    const Rect runs = onStage(BaseGameScreenInspect::needTextField(*g, 0)),
+               overs = onStage(BaseGameScreenInspect::needTextField(*g, 1)), best = onStage(g->bestScoreText());
     for (const Rect& r : {runs, overs, best}) {
         EXPECT_GT(r.y, stage.height * 0.75);
         EXPECT_LE(r.y + r.height, stage.height + 0.5);

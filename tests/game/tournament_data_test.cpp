@@ -148,12 +148,8 @@ TEST_F(TournamentData, RunRatesKeepTheirFractionAndPlayedIdsTheirCommas) {
         EXPECT_TRUE(row["runrate"].is_number_float()) << key;
         const std::string ids = row["playedIds"];
         const int played = row["played"];
-        if (played == 0) {
-            EXPECT_EQ(ids, "");
-        }
-        if (played == 1) {
-            EXPECT_EQ(ids.find(','), std::string::npos);
-        }
+        if (played == 0) { EXPECT_EQ(ids, ""); }
+        if (played == 1) { EXPECT_EQ(ids.find(','), std::string::npos); }
         EXPECT_EQ(std::count(ids.begin(), ids.end(), ','), std::max(0, played - 1)) << key;
     }
     EXPECT_TRUE(stored["totalScores"].is_number_integer());

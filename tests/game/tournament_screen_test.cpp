@@ -20,8 +20,8 @@ using namespace pv::game;
 using namespace pv::game::test;
 using namespace pv::game::tournament_testing;
 using kro19screen::KRO19Data;
-using qv19screen::QV19Data;
 using nlohmann::json;
+using qv19screen::QV19Data;
 
 namespace {
 

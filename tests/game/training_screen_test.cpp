@@ -182,15 +182,15 @@ TEST_P(TrainingAttempts, VerdictOfStepOne) {
     EXPECT_EQ(training->step(), GetParam().aim == Aim::Six ? 2u : 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Aims, TrainingAttempts,
-    ::testing::Values(AttemptCase{"Bowled", Aim::Bowled, "Sorry You loss the wicket\n" + kAdvice6},
-                      AttemptCase{"Caught", Aim::Caught, "Sorry You loss the wicket\n" + kAdvice6},
-                      AttemptCase{"NoZone", Aim::NoZone, kAdvice6},
-                      AttemptCase{"Three", Aim::Three, "Not bad at all\n" + kAdvice6},
-                      AttemptCase{"Six", Aim::Six,
-                                  "Perfect!\nYou played well and you are going to practice next level"}),
-    [](const ::testing::TestParamInfo<AttemptCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Aims, TrainingAttempts,
+                         ::testing::Values(AttemptCase{"Bowled", Aim::Bowled, "Sorry You loss the wicket\n" + kAdvice6},
+                                           AttemptCase{"Caught", Aim::Caught, "Sorry You loss the wicket\n" + kAdvice6},
+                                           AttemptCase{"NoZone", Aim::NoZone, kAdvice6},
+                                           AttemptCase{"Three", Aim::Three, "Not bad at all\n" + kAdvice6},
+                                           AttemptCase{
+                                               "Six", Aim::Six,
+                                               "Perfect!\nYou played well and you are going to practice next level"}),
+                         [](const ::testing::TestParamInfo<AttemptCase>& i) { return std::string(i.param.name); });
 
 TEST_F(Training, ASixInStepTwoFailsToo) {
     startTraining();
@@ -272,7 +272,7 @@ TEST_F(Training, ASignedInPlayerIsPaidOnceAndReportedOnce) {
     ASSERT_EQ(rewardReports(), 1u);
     const json args = outbox()[0]["args"];
     EXPECT_EQ(args[0], "fb_train");
-    EXPECT_EQ(args[10], 42);   // the career high score, not 0
+    EXPECT_EQ(args[10], 42);  // the career high score, not 0
     EXPECT_EQ(args[16], 100);
     // The menu's star counter shows the new balance.
     EXPECT_TRUE(root()->menu()->visible());

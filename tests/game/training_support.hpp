@@ -66,13 +66,27 @@ protected:
                 b.setPosition(s.x + s.width / 2 + 10, s.y + s.height / 2);
                 break;
             }
-            case Aim::Caught: flyInto(p.fielder().box()); break;
-            case Aim::NoZone: flyInto({880, H - 300, 40, 10}); break;
-            case Aim::One: flyInto(p.zoneBox(pitch::zone::one)); break;
-            case Aim::Two: flyInto(p.zoneBox(pitch::zone::two)); break;
-            case Aim::Three: flyInto(p.zoneBox(pitch::zone::three)); break;
-            case Aim::Four: flyInto(p.zoneBox(pitch::zone::four)); break;
-            case Aim::Six: flyInto({720, H - 420, 10, 10}); break;  // inside the six box only
+            case Aim::Caught:
+                flyInto(p.fielder().box());
+                break;
+            case Aim::NoZone:
+                flyInto({880, H - 300, 40, 10});
+                break;
+            case Aim::One:
+                flyInto(p.zoneBox(pitch::zone::one));
+                break;
+            case Aim::Two:
+                flyInto(p.zoneBox(pitch::zone::two));
+                break;
+            case Aim::Three:
+                flyInto(p.zoneBox(pitch::zone::three));
+                break;
+            case Aim::Four:
+                flyInto(p.zoneBox(pitch::zone::four));
+                break;
+            case Aim::Six:
+                flyInto({720, H - 420, 10, 10});
+                break;  // inside the six box only
         }
     }
     // Play, the countdown, and the ball put to `a`.
@@ -86,7 +100,9 @@ protected:
         return true;
     }
     // The same, and the wait for the verdict.
-    bool attempt(Aim a) { return throwBall(a) && until([&] { return dialogOpen(); }, 10); }
+    bool attempt(Aim a) {
+        return throwBall(a) && until([&] { return dialogOpen(); }, 10);
+    }
     // The verdict's first button (0) or "Skip" (1).
     void answer(size_t button) {
         dialogs()->press(button);

@@ -21,7 +21,8 @@ fs::path makeFolder() {
     fs::remove_all(dir);
     fs::create_directories(dir / "anim");
     fs::create_directories(dir / "sounds");
-    const char* svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" viewBox="0 0 40 20"><rect width="40" height="20" fill="#ff0000"/></svg>)";
+    const char* svg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" viewBox="0 0 40 20"><rect width="40" height="20" fill="#ff0000"/></svg>)";
     std::ofstream(dir / "box.svg") << svg;
     for (int i : {2, 0, 1}) std::ofstream(dir / "anim" / ("run000" + std::to_string(i) + ".svg")) << svg;
     std::ofstream(dir / "broken.svg") << "<svg this is not";
@@ -180,7 +181,8 @@ TEST(AssetStore, TrimmedFramesKeepTheirSizeAndDrawTheSamePixels) {
         for (int x = 2; x < 318; ++x) {
             bool uniform = true;
             for (int dy = -2; dy <= 2 && uniform; ++dy)
-                for (int dx = -2; dx <= 2 && uniform; ++dx) uniform = std::memcmp(at(b, x, y), at(b, x + dx, y + dy), 4) == 0;
+                for (int dx = -2; dx <= 2 && uniform; ++dx)
+                    uniform = std::memcmp(at(b, x, y), at(b, x + dx, y + dy), 4) == 0;
             if (!uniform) continue;
             inside += at(b, x, y)[0] == 255;
             far += std::memcmp(at(a, x, y), at(b, x, y), 4) != 0;
@@ -296,14 +298,18 @@ TEST_P(AssetCacheDamage, IsIgnoredAndRebuilt) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), intact);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, AssetCacheDamage,
-    ::testing::Values(DamageCase{"Empty", [](std::string& b) { b.clear(); }},
-                      DamageCase{"CutShort", [](std::string& b) { b.resize(b.size() / 2); }},
-                      DamageCase{"FlippedPixelByte", [](std::string& b) { b[b.size() - 20] ^= 0x5A; }},
-                      DamageCase{"WrongHeader", [](std::string& b) { b[0] = 'X'; }},
-                      DamageCase{"SizeClaimsMore", [](std::string& b) { b[20] = '\x7f'; b[21] = '\x7f'; }}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Entries, AssetCacheDamage,
+                         ::testing::Values(DamageCase{"Empty", [](std::string& b) { b.clear(); }},
+                                           DamageCase{"CutShort", [](std::string& b) { b.resize(b.size() / 2); }},
+                                           DamageCase{"FlippedPixelByte",
+                                                      [](std::string& b) { b[b.size() - 20] ^= 0x5A; }},
+                                           DamageCase{"WrongHeader", [](std::string& b) { b[0] = 'X'; }},
+                                           DamageCase{"SizeClaimsMore",
+                                                      [](std::string& b) {
+                                                          b[20] = '\x7f';
+                                                          b[21] = '\x7f';
+                                                      }}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // Later files do not hold completion back, go on loading after it, and are
 // never missing when asked for early.

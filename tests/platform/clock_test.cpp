@@ -17,7 +17,8 @@ TEST(Clock, DelayedCallsFireOnTheirFrameAndRepeat) {
     Clock c;
     std::vector<double> fired;
     c.delayedCall(3.0, [&] { fired.push_back(c.elapsed()); });
-    c.delayedCall(0.5, [&] { fired.push_back(-c.elapsed()); }, {}, nullptr, 3);
+    c.delayedCall(
+        0.5, [&] { fired.push_back(-c.elapsed()); }, {}, nullptr, 3);
     run(c, 179.0 / 60);
     EXPECT_EQ(fired.size(), 3u);  // the three repeats at 0.5, 1.0, 1.5
     run(c, 1.0 / 60);
@@ -30,8 +31,10 @@ TEST(Clock, CancelSinglyByOwnerAndByGroup) {
     int a = 0, b = 0, g = 0;
     int owner;
     TaskId id = c.delayedCall(1, [&] { ++a; });
-    c.delayedCall(1, [&] { ++b; }, {}, &owner);
-    c.delayedCall(1, [&] { ++b; }, {}, &owner);
+    c.delayedCall(
+        1, [&] { ++b; }, {}, &owner);
+    c.delayedCall(
+        1, [&] { ++b; }, {}, &owner);
     CallGroup group;
     c.delayedCall(1, [&] { ++g; }, {group.token()});
     c.cancel(id);
@@ -107,8 +110,10 @@ TEST(Tween, RepeatReverseAndEndsWithItsNode) {
 TEST(Clock, DisplayClockStopsWhileRuntimeTimersRun) {
     auto app = pv::test::headlessApp(200, 200);
     int display = 0, runtime = 0;
-    app->stage().clock().delayedCall(0.1, [&] { ++display; }, {}, nullptr, 0);
-    app->timers().delayedCall(0.1, [&] { ++runtime; }, {}, nullptr, 0);
+    app->stage().clock().delayedCall(
+        0.1, [&] { ++display; }, {}, nullptr, 0);
+    app->timers().delayedCall(
+        0.1, [&] { ++runtime; }, {}, nullptr, 0);
     for (int i = 0; i < 60; ++i) app->frame();
     EXPECT_EQ(display, 10);
     EXPECT_EQ(runtime, 10);
@@ -127,7 +132,8 @@ TEST(Clock, DisplayClockStopsWhileRuntimeTimersRun) {
 TEST(FrameClip, PlaysFramesOnTheClockAndCompletes) {
     auto app = pv::test::headlessApp(100, 100);
     std::vector<Texture> frames;
-    for (uint32_t c : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu}) frames.push_back(*Texture::solid(app->renderer(), 4, 4, c));
+    for (uint32_t c : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu})
+        frames.push_back(*Texture::solid(app->renderer(), 4, 4, c));
     auto* clip = app->stage().make<FrameClip>(frames, 10);
     int completes = 0, hitSecond = 0;
     clip->onComplete = [&] { ++completes; };

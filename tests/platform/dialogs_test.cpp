@@ -101,8 +101,12 @@ TEST_F(DialogTest, ATouchThatSlidesOffTheButtonDoesNothing) {
 }
 
 TEST_F(DialogTest, KeysAnswerAndGoNoFurther) {
-    struct Case { int key; bool yes; };
-    for (auto c : {Case{SDLK_RETURN, true}, Case{SDLK_KP_ENTER, true}, Case{keys::Back, false}, Case{SDLK_ESCAPE, false}}) {
+    struct Case {
+        int key;
+        bool yes;
+    };
+    for (auto c :
+         {Case{SDLK_RETURN, true}, Case{SDLK_KP_ENTER, true}, Case{keys::Back, false}, Case{SDLK_ESCAPE, false}}) {
         answers_.clear();
         layer_->showYesNo("Confirm?", "Are you sure want to back? Note: Game is running.", "Yes", "No", record());
         EXPECT_TRUE(stage_->key(c.key)) << c.key;

@@ -15,7 +15,8 @@ namespace {
 ::testing::AssertionResult near(uint32_t got, uint32_t want, int tol = 3) {
     for (int s : {16, 8, 0}) {
         int a = (got >> s) & 0xFF, b = (want >> s) & 0xFF;
-        if (std::abs(a - b) > tol) return ::testing::AssertionFailure() << std::hex << "got 0x" << got << " want 0x" << want;
+        if (std::abs(a - b) > tol)
+            return ::testing::AssertionFailure() << std::hex << "got 0x" << got << " want 0x" << want;
     }
     return ::testing::AssertionSuccess();
 }
@@ -48,7 +49,7 @@ TEST(DisplayRender, QuadsImagesAndAlphaLandOnTheirPixels) {
 
     EXPECT_TRUE(near(pixelAt(*app, 20, 20), 0xFF0000));
     EXPECT_TRUE(near(pixelAt(*app, 150, 150), 0x000080, 2));  // blue at 0.5 over black
-    EXPECT_TRUE(near(pixelAt(*app, 90, 90), 0x800080, 2));  // blue at 0.5 over red
+    EXPECT_TRUE(near(pixelAt(*app, 90, 90), 0x800080, 2));    // blue at 0.5 over red
     EXPECT_TRUE(near(pixelAt(*app, 310, 320), 0x00FF00));
     EXPECT_TRUE(near(pixelAt(*app, 370, 320), 0xFFFF00));
     EXPECT_TRUE(near(pixelAt(*app, 390, 350), 0x000000));  // past the scaled image
@@ -157,7 +158,10 @@ TEST(DisplayGeometry, KeptTransformsFollowEveryChange) {
     st.setBackgroundColor(0x000000);
     auto* parent = st.make<Node>();
     auto* q = parent->make<Quad>(20, 20, 0xFFFFFF);
-    struct Step { const char* what; std::function<void()> change; };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
     const std::vector<Step> steps = {
         {"turned", [&] { q->setRotation(30); }},
         {"moved while turned", [&] { q->setPosition(40, 50); }},
@@ -169,8 +173,12 @@ TEST(DisplayGeometry, KeptTransformsFollowEveryChange) {
     for (const auto& step : steps) {
         step.change();
         const Matrix want = q->transform().matrix(), got = q->localMatrix();
-        for (auto [g, w] : {std::pair{got.a, want.a}, {got.b, want.b}, {got.c, want.c}, {got.d, want.d},
-                            {got.tx, want.tx}, {got.ty, want.ty}})
+        for (auto [g, w] : {std::pair{got.a, want.a},
+                            {got.b, want.b},
+                            {got.c, want.c},
+                            {got.d, want.d},
+                            {got.tx, want.tx},
+                            {got.ty, want.ty}})
             EXPECT_NEAR(g, w, 1e-12) << step.what;
     }
     q->setScale(1);
@@ -308,9 +316,11 @@ TEST(DisplayEvents, HigherPriorityListenersRunFirstAndAdditionsWaitForTheNextDis
     d.addEventListener("key", [&](Event&) { seen.push_back("screen"); });
     d.addEventListener("key", [&](Event&) {
         seen.push_back("root");
-        d.addEventListener("key", [&](Event&) { seen.push_back("late modal"); }, 1);
+        d.addEventListener(
+            "key", [&](Event&) { seen.push_back("late modal"); }, 1);
     });
-    const ListenerId modal = d.addEventListener("key", [&](Event&) { seen.push_back("modal"); }, 1);
+    const ListenerId modal = d.addEventListener(
+        "key", [&](Event&) { seen.push_back("modal"); }, 1);
     d.dispatchEventWith("key");
     EXPECT_EQ(seen, (std::vector<std::string>{"modal", "screen", "root"}));
     seen.clear();
@@ -324,9 +334,12 @@ TEST(DisplayEvents, AListenerTiedToATokenGoesWhenTheTokenExpires) {
     std::vector<std::string> seen;
     CallGroup showing;
     auto node = std::make_unique<Node>();
-    d.addEventListener("key", [&](Event&) { seen.push_back("showing"); }, showing.token());
-    d.addEventListener("key", [&](Event&) { seen.push_back("node"); }, node->lifeToken());
-    d.addEventListener("key", [&](Event&) { seen.push_back("modal"); }, node->lifeToken(), 1);
+    d.addEventListener(
+        "key", [&](Event&) { seen.push_back("showing"); }, showing.token());
+    d.addEventListener(
+        "key", [&](Event&) { seen.push_back("node"); }, node->lifeToken());
+    d.addEventListener(
+        "key", [&](Event&) { seen.push_back("modal"); }, node->lifeToken(), 1);
     d.addEventListener("key", [&](Event&) { seen.push_back("untied"); });
     d.dispatchEventWith("key");
     EXPECT_EQ(seen, (std::vector<std::string>{"modal", "showing", "node", "untied"}));
@@ -345,7 +358,8 @@ TEST(DisplayEvents, AListenerTiedToATokenGoesWhenTheTokenExpires) {
     // Once every owner has gone, nothing listens any more.
     EventDispatcher alone;
     CallGroup group;
-    alone.addEventListener("key", [](Event&) {}, group.token());
+    alone.addEventListener(
+        "key", [](Event&) {}, group.token());
     EXPECT_TRUE(alone.hasEventListener("key"));
     group.cancelAll();
     EXPECT_FALSE(alone.hasEventListener("key"));
@@ -357,12 +371,17 @@ TEST(DisplayEvents, ATokenExpiredDuringADispatchStopsItsListenersAtOnce) {
     CallGroup showing;
     // The first listener hides the screen: its later listeners do not run,
     // and a listener tied during the dispatch waits for the next one.
-    d.addEventListener("tap", [&](Event&) {
-        seen.push_back("hide");
-        showing.cancelAll();
-        d.addEventListener("tap", [&](Event&) { seen.push_back("shown again"); }, showing.token());
-    }, showing.token());
-    d.addEventListener("tap", [&](Event&) { seen.push_back("after hide"); }, showing.token());
+    d.addEventListener(
+        "tap",
+        [&](Event&) {
+            seen.push_back("hide");
+            showing.cancelAll();
+            d.addEventListener(
+                "tap", [&](Event&) { seen.push_back("shown again"); }, showing.token());
+        },
+        showing.token());
+    d.addEventListener(
+        "tap", [&](Event&) { seen.push_back("after hide"); }, showing.token());
     d.addEventListener("tap", [&](Event&) { seen.push_back("untied"); });
     d.dispatchEventWith("tap");
     EXPECT_EQ(seen, (std::vector<std::string>{"hide", "untied"}));
@@ -406,7 +425,8 @@ public:
 
 protected:
     void draw(RenderContext& ctx, const Matrix& m, double a) override {
-        const MeshVertex v[3]{{{0, 0}, {0, 0}, 0xFF804020}, {{90, 10}, {1, 0}, 0x80FFFFFF}, {{40, 70}, {0.5, 1}, 0xFF2040FF}};
+        const MeshVertex v[3]{
+            {{0, 0}, {0, 0}, 0xFF804020}, {{90, 10}, {1, 0}, 0x80FFFFFF}, {{40, 70}, {0.5, 1}, 0xFF2040FF}};
         const int idx[3]{0, 1, 2};
         ctx.drawMesh(&tex_, v, 3, idx, 3, m, color(), a, BlendMode::Add);
     }
@@ -427,7 +447,7 @@ TEST(DisplayBatching, SameFrameAsOneCallPerPictureWithOneCallPerChange) {
     nine.setScale9Grid(Rect{10, 10, 10, 10});
 
     st.make<Quad>(320, 200, 0x202830);  // 1: untextured
-    for (int i = 0; i < 6; ++i) {         // 2: a run of one texture, rotated, scaled, faded
+    for (int i = 0; i < 6; ++i) {       // 2: a run of one texture, rotated, scaled, faded
         auto* img = st.make<Image>(a);
         img->setPosition(10 + i * 37.3, 12.6 + i * 3);
         img->setPivot(8, 8);

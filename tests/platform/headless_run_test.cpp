@@ -59,7 +59,10 @@ TEST(HeadlessRun, ScriptDumpsShotsAndTaps) {
 }
 
 TEST(HeadlessRun, ScriptErrorsFailWithAMessage) {
-    struct Case { const char* name; const char* script; };
+    struct Case {
+        const char* name;
+        const char* script;
+    };
     for (Case c : {Case{"unknown", "wait 10\nfly 1 2\n"}, Case{"badnum", "tap x 2\n"}, Case{"badkey", "key space\n"},
                    Case{"noname", "shot\n"}}) {
         ScriptRun r = runScript(c.name, c.script);

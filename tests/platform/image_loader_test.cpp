@@ -98,7 +98,11 @@ TEST_F(LoaderFixture, TheRequestedSizeHoldsBeforeThePictureArrives) {
 }
 
 TEST_F(LoaderFixture, DecodesEachFormatAndRejectsEverythingElse) {
-    struct Case { const char* what; std::optional<Bytes> body; bool ok; };
+    struct Case {
+        const char* what;
+        std::optional<Bytes> body;
+        bool ok;
+    };
     Bytes png = picture(5, 4);
     Bytes cut(png.begin(), png.begin() + long(png.size() / 2));
     const Case cases[] = {
@@ -119,9 +123,7 @@ TEST_F(LoaderFixture, DecodesEachFormatAndRejectsEverythingElse) {
         ASSERT_TRUE(fetcher->reply(url, c.body)) << c.what;
         EXPECT_EQ(l->isLoaded(), c.ok) << c.what;
         EXPECT_EQ(events, std::vector<std::string>{c.ok ? "complete" : "ioError"}) << c.what;
-        if (!c.ok) {
-            EXPECT_EQ(l->width(), 0) << c.what;
-        }
+        if (!c.ok) { EXPECT_EQ(l->width(), 0) << c.what; }
     }
 }
 
@@ -252,7 +254,11 @@ TEST(ImageSniff, ReadsSizesAndRefusesLies) {
     Bytes zeroGif = kGif;
     zeroGif[6] = zeroGif[7] = 0;
     Bytes jpegNoFrame = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10};  // a segment running past the end
-    struct Case { const char* what; Bytes data; std::optional<std::pair<int, int>> size; };
+    struct Case {
+        const char* what;
+        Bytes data;
+        std::optional<std::pair<int, int>> size;
+    };
     const Case cases[] = {
         {"png", png, std::pair{7, 3}},
         {"jpeg", jpeg, std::pair{9, 5}},
@@ -266,9 +272,7 @@ TEST(ImageSniff, ReadsSizesAndRefusesLies) {
     for (const auto& c : cases) {
         auto info = sniffImage(c.data.data(), c.data.size());
         ASSERT_EQ(info.has_value(), c.size.has_value()) << c.what;
-        if (info) {
-            EXPECT_EQ(std::pair(info->width, info->height), *c.size) << c.what;
-        }
+        if (info) { EXPECT_EQ(std::pair(info->width, info->height), *c.size) << c.what; }
     }
 }
 

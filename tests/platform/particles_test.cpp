@@ -125,7 +125,10 @@ TEST(ParticleSystem, TheEmitterMovesButLiveParticlesStayWhereTheyWereBorn) {
 }
 
 TEST(ParticleSystem, DrawsEveryParticleInOneCallAndBlendsAsConfigured) {
-    struct Case { ParticleBlend blend; uint8_t expected; };
+    struct Case {
+        ParticleBlend blend;
+        uint8_t expected;
+    };
     // A white particle at alpha 0.5 over grey 0x40: covering gives 0x40/2 + 0x80, adding 0x40 + 0x80.
     const Case cases[] = {{ParticleBlend::Normal, 0xA0}, {ParticleBlend::Additive, 0xC0}};
     for (const auto& k : cases) {
@@ -146,7 +149,12 @@ TEST(ParticleSystem, DrawsEveryParticleInOneCallAndBlendsAsConfigured) {
         EXPECT_NEAR(int(hs.pixel(100, 100) & 0xFF), k.expected, 2);
         EXPECT_EQ(hs.pixel(130, 100), 0x404040u);
 
-        ps->setConfig([&] { auto d = c; d.emissionRate = 100; d.startColor.a = d.endColor.a = 0.1; return d; }());
+        ps->setConfig([&] {
+            auto d = c;
+            d.emissionRate = 100;
+            d.startColor.a = d.endColor.a = 0.1;
+            return d;
+        }());
         hs.frames(60);  // fifty more live now
         EXPECT_GT(ps->numParticles(), 40u);
         hs.pixel(0, 0);
@@ -197,9 +205,8 @@ TEST(ParticleConfigXml, ReadsValuesAndToleratesBadInput) {
              EXPECT_EQ(c.blend, ParticleBlend::Additive);
          }},
         {"empty text", "", [d](const ParticleConfig& c) { EXPECT_EQ(c.maxParticles, d.maxParticles); }},
-        {"not XML at all", "maxParticles=3 <<<>>> &&& \"", [d](const ParticleConfig& c) {
-             EXPECT_EQ(c.maxParticles, d.maxParticles);
-         }},
+        {"not XML at all", "maxParticles=3 <<<>>> &&& \"",
+         [d](const ParticleConfig& c) { EXPECT_EQ(c.maxParticles, d.maxParticles); }},
         {"bad numbers keep the defaults",
          R"(<speed value="fast" variance=""/><lifespan value="1e999"/><angle value="nan"/>
             <startSize value="12px"/><maxParticles value="many"/><gravity x="0x10" y=" 5 "/>)",
@@ -229,18 +236,18 @@ TEST(ParticleConfigXml, ReadsValuesAndToleratesBadInput) {
         {"unknown elements and attributes are ignored, quotes of either kind",
          R"(<particleEmitterConfig><wobble value="9"/><speed colour="red" value='55'/><Speed value="1"/></particleEmitterConfig>)",
          [](const ParticleConfig& c) { EXPECT_DOUBLE_EQ(c.speed, 55); }},
-        {"unquoted values and missing slashes",
-         "<speed value=33><maxParticles value=7>", [](const ParticleConfig& c) {
+        {"unquoted values and missing slashes", "<speed value=33><maxParticles value=7>",
+         [](const ParticleConfig& c) {
              EXPECT_DOUBLE_EQ(c.speed, 33);
              EXPECT_EQ(c.maxParticles, 7);
          }},
-        {"cut off in the middle",
-         R"(<maxParticles value="12"/><speed value="4)", [](const ParticleConfig& c) {
+        {"cut off in the middle", R"(<maxParticles value="12"/><speed value="4)",
+         [](const ParticleConfig& c) {
              EXPECT_EQ(c.maxParticles, 12);
              EXPECT_DOUBLE_EQ(c.speed, 4);
          }},
-        {"an unclosed tag does not swallow the next",
-         R"(<speed value="9" <angle value="45"/>)", [](const ParticleConfig& c) {
+        {"an unclosed tag does not swallow the next", R"(<speed value="9" <angle value="45"/>)",
+         [](const ParticleConfig& c) {
              EXPECT_DOUBLE_EQ(c.speed, 9);
              EXPECT_DOUBLE_EQ(c.angle, 45);
          }},
@@ -262,7 +269,8 @@ TEST(ParticleConfigXml, ReadsValuesAndToleratesBadInput) {
 TEST(ParticleConfigXml, RandomTextNeverBreaksTheReader) {
     Random r(99);
     const std::string alphabet = "<>/=\"' !-?abcdeflmnoprstuvxyz0123456789.e+";
-    const std::string seed = R"(<particleEmitterConfig><maxParticles value="80"/><speed value="40" variance="10"/></particleEmitterConfig>)";
+    const std::string seed =
+        R"(<particleEmitterConfig><maxParticles value="80"/><speed value="40" variance="10"/></particleEmitterConfig>)";
     for (int i = 0; i < 2000; ++i) {
         std::string s = seed;
         int edits = 1 + int(r.next() * 8);

@@ -137,8 +137,8 @@ struct PictureCase {
 
 class EveryPicture : public ::testing::TestWithParam<PictureCase> {
 protected:
-    fs::path cache = fs::temp_directory_path() / ("pv_every_picture_" + std::to_string(::getpid()) + "_" +
-                                                  GetParam().label);
+    fs::path cache =
+        fs::temp_directory_path() / ("pv_every_picture_" + std::to_string(::getpid()) + "_" + GetParam().label);
     void SetUp() override { fs::remove_all(cache); }
     void TearDown() override { fs::remove_all(cache); }
 
@@ -163,9 +163,7 @@ TEST_P(EveryPicture, HoldsWhatItsFileRasterisesTo) {
         store.enqueue(PV_SOURCE_ASSETS);
         store.loadAll();
         EXPECT_TRUE(store.failures().empty()) << store.failures().front();
-        if (fromCache) {
-            EXPECT_EQ(store.rasterised(), 0u) << "every picture comes from the cache";
-        }
+        if (fromCache) { EXPECT_EQ(store.rasterised(), 0u) << "every picture comes from the cache"; }
         for (const SvgFile& pic : pictures) {
             if (pic.name.starts_with("splash/")) continue;
             SCOPED_TRACE(pic.name + (fromCache ? " (from the cache)" : " (rasterised)"));
@@ -288,8 +286,8 @@ TEST_P(LargeTextureTurned, SamplesItsOwnPixels) {
             SDL_Rect r{px, py, 1, 1};
             uint32_t got = 0;
             SDL_RenderReadPixels(app->renderer(), &r, SDL_PIXELFORMAT_ARGB8888, &got, 4);
-            const uint32_t want = 0xFF000000u | (uint32_t(std::lround(fx * 255)) << 16) |
-                                  (uint32_t(std::lround(fy * 255)) << 8);
+            const uint32_t want =
+                0xFF000000u | (uint32_t(std::lround(fx * 255)) << 16) | (uint32_t(std::lround(fy * 255)) << 8);
             ++seen;
             if (channelGap(got, want) > 8) ++wrong;
         }
@@ -297,11 +295,11 @@ TEST_P(LargeTextureTurned, SamplesItsOwnPixels) {
     EXPECT_EQ(wrong, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, LargeTextureTurned,
-    ::testing::Values(TurnCase{800, 1.05, 0.5, "SpinWheelAtTwoPixelsAUnit"}, TurnCase{800, 1.05, 30, "TurnedBy30"},
-                      TurnCase{880, 1.0, 90, "QuarterTurn"}, TurnCase{2048, 0.5, 12, "WideBackground"},
-                      TurnCase{200, 1.0, 45, "SmallPicture"}),
-    [](const auto& p) { return std::string(p.param.label); });
+INSTANTIATE_TEST_SUITE_P(Sizes, LargeTextureTurned,
+                         ::testing::Values(TurnCase{800, 1.05, 0.5, "SpinWheelAtTwoPixelsAUnit"},
+                                           TurnCase{800, 1.05, 30, "TurnedBy30"}, TurnCase{880, 1.0, 90, "QuarterTurn"},
+                                           TurnCase{2048, 0.5, 12, "WideBackground"},
+                                           TurnCase{200, 1.0, 45, "SmallPicture"}),
+                         [](const auto& p) { return std::string(p.param.label); });
 
 }  // namespace

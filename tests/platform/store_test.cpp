@@ -57,22 +57,17 @@ TEST_P(KeyValueStoreRoundTrip, ReadsBackWhatWasWrittenAfterReopen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, KeyValueStoreRoundTrip,
-    ::testing::Values(
-        RoundTripCase{"text", json("{\"SKIP_TRAIN\":1,\"FB_ID\":\"\"}")},
-        RoundTripCase{"emptyText", json("")},
-        RoundTripCase{"quotesAndSql", json("it's \"quoted\"'); DROP TABLE kv; --")},
-        RoundTripCase{"unicode", json("G\xC3\xBCnther \xE2\x9C\x93 \xF0\x9F\x8F\x8F")},
-        RoundTripCase{"true", json(true)},
-        RoundTripCase{"false", json(false)},
-        RoundTripCase{"zero", json(0)},
-        RoundTripCase{"negative", json(-42)},
-        RoundTripCase{"fraction", json(12.7)},
-        RoundTripCase{"tinyFraction", json(0.1 + 0.2)},
-        RoundTripCase{"huge", json(1.7976931348623157e308)},
-        RoundTripCase{"bigUnsigned", json(18446744073709551615ull)},
-        RoundTripCase{"null", json(nullptr)},
-        RoundTripCase{"object", json{{"a", 1}, {"b", {{"c", "d"}, {"e", json::array({1, 2.5, false})}}}}},
-        RoundTripCase{"array", json::array({"x", 1, nullptr})}),
+    ::testing::Values(RoundTripCase{"text", json("{\"SKIP_TRAIN\":1,\"FB_ID\":\"\"}")},
+                      RoundTripCase{"emptyText", json("")},
+                      RoundTripCase{"quotesAndSql", json("it's \"quoted\"'); DROP TABLE kv; --")},
+                      RoundTripCase{"unicode", json("G\xC3\xBCnther \xE2\x9C\x93 \xF0\x9F\x8F\x8F")},
+                      RoundTripCase{"true", json(true)}, RoundTripCase{"false", json(false)},
+                      RoundTripCase{"zero", json(0)}, RoundTripCase{"negative", json(-42)},
+                      RoundTripCase{"fraction", json(12.7)}, RoundTripCase{"tinyFraction", json(0.1 + 0.2)},
+                      RoundTripCase{"huge", json(1.7976931348623157e308)},
+                      RoundTripCase{"bigUnsigned", json(18446744073709551615ull)}, RoundTripCase{"null", json(nullptr)},
+                      RoundTripCase{"object", json{{"a", 1}, {"b", {{"c", "d"}, {"e", json::array({1, 2.5, false})}}}}},
+                      RoundTripCase{"array", json::array({"x", 1, nullptr})}),
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST(KeyValueStore, MissingKeyIsNothingAndNoError) {
@@ -301,25 +296,26 @@ TEST_P(KeyValueStoreDamage, ReadOnlyOpenReportsAndLeavesTheFileAlone) {
     EXPECT_EQ(readBytes(file), bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, KeyValueStoreDamage,
-    ::testing::Values(DamageCase{"garbage", [] { return garbage(8192); }},
-                      DamageCase{"shortGarbage", [] { return std::string("not a database"); }},
-                      DamageCase{"headerThenGarbage",
-                                 [] { return std::string("SQLite format 3", 16) + garbage(8192 - 16); }},
-                      DamageCase{"truncatedRealDatabase",
-                                 [] {
-                                     std::string bytes = realDatabaseBytes();
-                                     bytes.resize(bytes.size() * 2 / 5);
-                                     return bytes;
-                                 }},
-                      DamageCase{"realDatabaseWithAPageZeroed",
-                                 [] {
-                                     std::string bytes = realDatabaseBytes();
-                                     std::fill(bytes.begin() + 4096, bytes.begin() + 3 * 4096, '\0');
-                                     return bytes;
-                                 }}),
-    [](const auto& p) { return std::string(p.param.label); });
+INSTANTIATE_TEST_SUITE_P(Files, KeyValueStoreDamage,
+                         ::testing::Values(DamageCase{"garbage", [] { return garbage(8192); }},
+                                           DamageCase{"shortGarbage", [] { return std::string("not a database"); }},
+                                           DamageCase{
+                                               "headerThenGarbage",
+                                               [] { return std::string("SQLite format 3", 16) + garbage(8192 - 16); }},
+                                           DamageCase{"truncatedRealDatabase",
+                                                      [] {
+                                                          std::string bytes = realDatabaseBytes();
+                                                          bytes.resize(bytes.size() * 2 / 5);
+                                                          return bytes;
+                                                      }},
+                                           DamageCase{"realDatabaseWithAPageZeroed",
+                                                      [] {
+                                                          std::string bytes = realDatabaseBytes();
+                                                          std::fill(bytes.begin() + 4096, bytes.begin() + 3 * 4096,
+                                                                    '\0');
+                                                          return bytes;
+                                                      }}),
+                         [](const auto& p) { return std::string(p.param.label); });
 
 TEST(KeyValueStoreDamage, TwoRecoveriesInOneSecondKeepBothFiles) {
     TempDir dir;
@@ -408,7 +404,7 @@ private:
 struct DataDirCase {
     const char* label;
     bool withOverride;
-    const char* xdg;  // relative to the temp folder; nullptr unset; "" empty; "rel" a relative value
+    const char* xdg;       // relative to the temp folder; nullptr unset; "" empty; "rel" a relative value
     std::string expected;  // relative to the temp folder
 };
 
@@ -436,14 +432,13 @@ TEST_P(DataDirectory, ChoosesAndCreatesTheFolder) {
     EXPECT_TRUE(fs::is_directory(got));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Choices, DataDirectory,
-    ::testing::Values(DataDirCase{"override", true, "xdg", "given/deep"},
-                      DataDirCase{"xdg", false, "xdg", "xdg/pitchvale"},
-                      DataDirCase{"xdgUnset", false, nullptr, "home/.local/share/pitchvale"},
-                      DataDirCase{"xdgEmpty", false, "", "home/.local/share/pitchvale"},
-                      DataDirCase{"xdgRelative", false, "rel", "home/.local/share/pitchvale"}),
-    [](const auto& p) { return std::string(p.param.label); });
+INSTANTIATE_TEST_SUITE_P(Choices, DataDirectory,
+                         ::testing::Values(DataDirCase{"override", true, "xdg", "given/deep"},
+                                           DataDirCase{"xdg", false, "xdg", "xdg/pitchvale"},
+                                           DataDirCase{"xdgUnset", false, nullptr, "home/.local/share/pitchvale"},
+                                           DataDirCase{"xdgEmpty", false, "", "home/.local/share/pitchvale"},
+                                           DataDirCase{"xdgRelative", false, "rel", "home/.local/share/pitchvale"}),
+                         [](const auto& p) { return std::string(p.param.label); });
 
 TEST(DataDirectoryFailure, AFolderThatCannotBeMadeIsReported) {
     TempDir dir;

@@ -224,7 +224,11 @@ protected:
 };
 
 TEST_F(TextFieldTest, InkStaysInsideTheBox) {
-    struct Case { const char* text; double w, h; bool wrap; };
+    struct Case {
+        const char* text;
+        double w, h;
+        bool wrap;
+    };
     const Case cases[] = {
         {"Hello World", 120, 40, true},
         {"A line far too long to fit in this small box at all", 80, 30, false},
@@ -247,9 +251,12 @@ TEST_F(TextFieldTest, InkStaysInsideTheBox) {
 
 TEST_F(TextFieldTest, AlignmentPlacesTheInk) {
     const Rect box{30, 20, 140, 60};
-    struct Case { HAlign h; VAlign v; };
-    for (auto c : {Case{HAlign::Center, VAlign::Center}, Case{HAlign::Left, VAlign::Top},
-                   Case{HAlign::Right, VAlign::Bottom}}) {
+    struct Case {
+        HAlign h;
+        VAlign v;
+    };
+    for (auto c :
+         {Case{HAlign::Center, VAlign::Center}, Case{HAlign::Left, VAlign::Top}, Case{HAlign::Right, VAlign::Bottom}}) {
         stage_->removeChildren();
         TextField* f = add(box.x, box.y, box.width, box.height, "Ship");
         f->setHAlign(c.h);
@@ -427,7 +434,10 @@ TEST_F(TextFieldTest, AlphaAndTintApply) {
     f->setColor(0xFF0000);
     render();
     int maxR = 0, maxG = 0;
-    for (uint32_t p : pixels_) { maxR = std::max(maxR, r(p)); maxG = std::max(maxG, g(p)); }
+    for (uint32_t p : pixels_) {
+        maxR = std::max(maxR, r(p));
+        maxG = std::max(maxG, g(p));
+    }
     EXPECT_GT(full, 240);
     EXPECT_NEAR(maxR, 128, 8);
     EXPECT_EQ(maxG, 0);

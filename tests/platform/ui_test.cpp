@@ -61,11 +61,22 @@ struct TouchPath {
 TEST_F(ButtonFixture, TriggersOnlyWhenTheTouchEndsOnIt) {
     const std::vector<TouchPath> paths = {
         {"tap", {{TouchPhase::Began, {120, 120}}, {TouchPhase::Ended, {120, 120}}}, 1},
-        {"small move inside", {{TouchPhase::Began, {120, 120}}, {TouchPhase::Moved, {170, 135}}, {TouchPhase::Ended, {170, 135}}}, 1},
-        {"slide off", {{TouchPhase::Began, {120, 120}}, {TouchPhase::Moved, {300, 300}}, {TouchPhase::Ended, {300, 300}}}, 0},
+        {"small move inside",
+         {{TouchPhase::Began, {120, 120}}, {TouchPhase::Moved, {170, 135}}, {TouchPhase::Ended, {170, 135}}},
+         1},
+        {"slide off",
+         {{TouchPhase::Began, {120, 120}}, {TouchPhase::Moved, {300, 300}}, {TouchPhase::Ended, {300, 300}}},
+         0},
         {"ends just past the edge", {{TouchPhase::Began, {120, 120}}, {TouchPhase::Ended, {180, 120}}}, 0},
-        {"off and back on", {{TouchPhase::Began, {120, 120}}, {TouchPhase::Moved, {300, 300}}, {TouchPhase::Moved, {150, 110}}, {TouchPhase::Ended, {150, 110}}}, 1},
-        {"began elsewhere", {{TouchPhase::Began, {20, 20}}, {TouchPhase::Moved, {120, 120}}, {TouchPhase::Ended, {120, 120}}}, 0},
+        {"off and back on",
+         {{TouchPhase::Began, {120, 120}},
+          {TouchPhase::Moved, {300, 300}},
+          {TouchPhase::Moved, {150, 110}},
+          {TouchPhase::Ended, {150, 110}}},
+         1},
+        {"began elsewhere",
+         {{TouchPhase::Began, {20, 20}}, {TouchPhase::Moved, {120, 120}}, {TouchPhase::Ended, {120, 120}}},
+         0},
     };
     for (const auto& p : paths) {
         triggered = 0;
@@ -355,7 +366,11 @@ TEST_F(ScrollFixture, InertiaCarriesOnAndSettlesWithinBounds) {
 }
 
 TEST_F(ScrollFixture, FlingsPastEitherEdgeSpringBackToIt) {
-    struct Case { const char* what; Vec2 step; double rest; };
+    struct Case {
+        const char* what;
+        Vec2 step;
+        double rest;
+    };
     const Case cases[] = {{"past the top", {0, 30}, 0}, {"past the end", {0, -30}, 400}};
     for (const auto& c : cases) {
         list->scrollToPosition(0, c.rest == 0 ? 0 : 380);
@@ -431,11 +446,15 @@ TEST_F(ScrollFixture, ShrunkContentBringsThePositionBackIntoRange) {
 }
 
 TEST_F(ScrollFixture, PolicyDecidesWhichAxesScroll) {
-    struct Case { ScrollPolicy h, v; Vec2 step; double expectH, expectV; };
+    struct Case {
+        ScrollPolicy h, v;
+        Vec2 step;
+        double expectH, expectV;
+    };
     const Case cases[] = {
-        {ScrollPolicy::Auto, ScrollPolicy::Off, {0, -20}, 0, 0},        // vertical drag ignored
-        {ScrollPolicy::On, ScrollPolicy::Auto, {-20, 0}, 0, 0},          // short content: bounces back
-        {ScrollPolicy::Auto, ScrollPolicy::Auto, {0, -20}, 0, 1},        // > 0: scrolled down
+        {ScrollPolicy::Auto, ScrollPolicy::Off, {0, -20}, 0, 0},   // vertical drag ignored
+        {ScrollPolicy::On, ScrollPolicy::Auto, {-20, 0}, 0, 0},    // short content: bounces back
+        {ScrollPolicy::Auto, ScrollPolicy::Auto, {0, -20}, 0, 1},  // > 0: scrolled down
     };
     for (const auto& c : cases) {
         list->scrollToPosition(0, 0);

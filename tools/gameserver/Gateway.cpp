@@ -19,16 +19,26 @@ Value faultObject(const std::string& code, const std::string& message) {
 
 const char* typeName(const Value& v) {
     switch (v.type()) {
-    case pv::amf::Type::Undefined: return "undefined";
-    case pv::amf::Type::Null: return "null";
-    case pv::amf::Type::Bool: return "boolean";
-    case pv::amf::Type::Integer: return "integer";
-    case pv::amf::Type::Double: return "double";
-    case pv::amf::Type::String: return "string";
-    case pv::amf::Type::Date: return "date";
-    case pv::amf::Type::Array: return "array";
-    case pv::amf::Type::Object: return "object";
-    case pv::amf::Type::ByteArray: return "bytearray";
+        case pv::amf::Type::Undefined:
+            return "undefined";
+        case pv::amf::Type::Null:
+            return "null";
+        case pv::amf::Type::Bool:
+            return "boolean";
+        case pv::amf::Type::Integer:
+            return "integer";
+        case pv::amf::Type::Double:
+            return "double";
+        case pv::amf::Type::String:
+            return "string";
+        case pv::amf::Type::Date:
+            return "date";
+        case pv::amf::Type::Array:
+            return "array";
+        case pv::amf::Type::Object:
+            return "object";
+        case pv::amf::Type::ByteArray:
+            return "bytearray";
     }
     return "unknown";
 }
@@ -117,7 +127,8 @@ void Gateway::logCalls(const std::vector<pv::amf::Message>& messages) {
             db_.run("INSERT INTO calls (method, args, types) VALUES (?, ?, ?)",
                     {pv::validUtf8(m.target), logged, types.dump()});
         }
-        db_.run("DELETE FROM calls WHERE id <= (SELECT MAX(id) FROM calls) - ?", {static_cast<int64_t>(kMaxLoggedCalls)});
+        db_.run("DELETE FROM calls WHERE id <= (SELECT MAX(id) FROM calls) - ?",
+                {static_cast<int64_t>(kMaxLoggedCalls)});
         db_.run("RELEASE log");
     } catch (...) {
         undoSavepoint(db_, "log");
@@ -156,8 +167,8 @@ HttpReply Gateway::remoting(const pv::HttpRequest& request) {
 
     if (!key.empty() && !Replies::usableKey(key)) return HttpReply::text(400, "unusable Idempotency-Key\n");
     const bool storeOnly = mayKeep && std::all_of(messages->begin(), messages->end(), [](const pv::amf::Message& m) {
-        return Methods::readsStoreOnly(m.target);
-    });
+                               return Methods::readsStoreOnly(m.target);
+                           });
 
     std::vector<pv::amf::Message> replies;
     HttpReply reply;
@@ -200,8 +211,7 @@ HttpReply Gateway::remoting(const pv::HttpRequest& request) {
             if (auto earlier = replies_.find(callKey)) {
                 if (earlier->method != m.target)
                     fault("Amfphp_Argument", "Idempotency-Key already used for another call");
-                else
-                    replies.push_back({pv::amf::resultTarget(m.response), "null", earlier->result});
+                else replies.push_back({pv::amf::resultTarget(m.response), "null", earlier->result});
                 continue;
             }
         }

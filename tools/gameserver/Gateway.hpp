@@ -30,7 +30,7 @@ inline constexpr const char* kGatewayPath = "/qv_amfphp/Amfphp/";
 // another process sharing the file. Not with the test hooks: each call is logged.
 class Gateway {
 public:
-    static constexpr size_t kMaxMessages = 32;         // per envelope; the game sends one
+    static constexpr size_t kMaxMessages = 32;          // per envelope; the game sends one
     static constexpr size_t kMaxBodyBytes = 256 << 10;  // of a request
     static constexpr size_t kMaxLoggedCalls = 1000;
     static constexpr size_t kMaxLoggedArgs = 16 << 10;  // bytes of one call's logged arguments

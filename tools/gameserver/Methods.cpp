@@ -19,7 +19,8 @@ namespace {
 
 void expectCount(const Args& args, size_t n) {
     if (args.size() != n)
-        throw Fault("Amfphp_Argument", "expected " + std::to_string(n) + " arguments, got " + std::to_string(args.size()));
+        throw Fault("Amfphp_Argument",
+                    "expected " + std::to_string(n) + " arguments, got " + std::to_string(args.size()));
 }
 
 std::string place(size_t i) { return "argument " + std::to_string(i + 1); }
@@ -160,13 +161,12 @@ Value Methods::updateScore(const Args& args) {
 Value Methods::getRank(const Args& args) {
     expectCount(args, 1);
     Value rows = Value::array();
-    auto q = db_.query(
-        "SELECT team_id, team_name, score FROM team_score WHERE table_name = ? ORDER BY score DESC, team_id",
-        {text(args, 0)});
+    auto q =
+        db_.query("SELECT team_id, team_name, score FROM team_score WHERE table_name = ? ORDER BY score DESC, team_id",
+                  {text(args, 0)});
     while (q.step())
-        rows.push(Value::object({{"team_id", std::to_string(q.integer(0))},
-                                 {"team_name", q.text(1)},
-                                 {"team_score", q.integer(2)}}));
+        rows.push(Value::object(
+            {{"team_id", std::to_string(q.integer(0))}, {"team_name", q.text(1)}, {"team_score", q.integer(2)}}));
     return rows;
 }
 
@@ -224,7 +224,7 @@ Value Methods::careerRow(const std::string& fbId) {
     int64_t lastSpin = q.integer(13);
     int64_t left = lastSpin == 0 ? 0 : std::max<int64_t>(0, lastSpin + kSpinPeriod - clock_());
     Value row = Value::object({{"fb_id", fbId}, {"user_name", q.text(14)}});
-    const char* columns[] = {"star", "score", "ball", "play", "won", "innings",
+    const char* columns[] = {"star",   "score",      "ball",  "play",    "won",  "innings",
                              "wicket", "high_score", "fifty", "hundred", "four", "six"};
     for (int c = 0; c < 12; ++c) row.set(columns[c], q.integer(c));
     row.set("trophy_data", q.text(12));
@@ -274,8 +274,7 @@ Value Methods::getLiveStream(const Args& args) {
         int64_t sa = q.integer(4), sb = q.integer(5);
         std::string content;
         if (today) content = a + " " + std::to_string(sa) + " v " + std::to_string(sb) + " " + b + "\n";
-        if (sa == sb)
-            content += today ? "Scores level!" : "Supporters tied on " + std::to_string(sa);
+        if (sa == sb) content += today ? "Scores level!" : "Supporters tied on " + std::to_string(sa);
         else
             content += (sa > sb ? a : b) + " supporters " + (today ? "lead" : "won") + " by " +
                        std::to_string(std::llabs(sa - sb)) + " runs";
@@ -301,7 +300,8 @@ Value Methods::liveScore(const Args& args, bool signedIn) {
     bool best = signedIn && runs > q.integer(1);
     std::string col = "team" + side;
     db_.run("UPDATE live_matches SET " + col + "_score = " + col + "_score + ? WHERE id = ?", {runs, match});
-    if (best) db_.run("UPDATE live_matches SET " + col + "_hs = ?, " + col + "_fb_id = ? WHERE id = ?", {runs, id, match});
+    if (best)
+        db_.run("UPDATE live_matches SET " + col + "_hs = ?, " + col + "_fb_id = ? WHERE id = ?", {runs, id, match});
     db_.run("INSERT INTO live_reports (match_id, side, runs, fb_id) VALUES (?, ?, ?, ?)", {match, side, runs, id});
     return ok();
 }

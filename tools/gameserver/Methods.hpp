@@ -13,7 +13,8 @@ namespace gameserver {
 // A call the service refuses: unknown method or bad arguments. The gateway
 // answers it with an onStatus message.
 struct Fault : std::runtime_error {
-    Fault(std::string faultCode, const std::string& message) : std::runtime_error(message), code(std::move(faultCode)) {}
+    Fault(std::string faultCode, const std::string& message)
+        : std::runtime_error(message), code(std::move(faultCode)) {}
     std::string code;
 };
 

@@ -48,7 +48,8 @@ std::optional<Replies::Earlier> Replies::find(const std::string& key) {
 }
 
 void Replies::keep(const std::string& key, const std::string& method, const pv::amf::Value& result) {
-    db_.run("INSERT INTO replies (key, method, result) VALUES (?, ?, ?)", {key, method, hex(pv::amf::encodeAmf3(result))});
+    db_.run("INSERT INTO replies (key, method, result) VALUES (?, ?, ?)",
+            {key, method, hex(pv::amf::encodeAmf3(result))});
     db_.run("DELETE FROM replies WHERE id <= (SELECT MAX(id) FROM replies) - ?", {static_cast<int64_t>(kMaxKept)});
 }
 

@@ -115,7 +115,8 @@ std::string kit(const pv::game::TeamEntry& n) {
         const pv::game::pitch::Rgb rgb = c.value_or(pv::game::pitch::Rgb{});
         return nlohmann::json::array({rgb.r, rgb.g, rgb.b});
     };
-    return nlohmann::json{{"body", triple(n.kit.body)}, {"helmet", triple(n.kit.helmet)}, {"calor", triple(n.kit.calor)}}
+    return nlohmann::json{
+        {"body", triple(n.kit.body)}, {"helmet", triple(n.kit.helmet)}, {"calor", triple(n.kit.calor)}}
         .dump();
 }
 
@@ -143,10 +144,10 @@ void seedUsers(Database& db) {
         const char* name;
         const char* country;
     };
-    const Player players[] = {{"Arjun Mehta", "IN"}, {"Liam Carter", "AU"}, {"Sara Khan", "PK"},
+    const Player players[] = {{"Arjun Mehta", "IN"}, {"Liam Carter", "AU"},  {"Sara Khan", "PK"},
                               {"Tom Hughes", "GB"},  {"Nimal Perera", "LK"}, {"Kane Walker", "NZ"},
-                              {"Thabo Nkosi", "ZA"}, {"Devon James", "JM"}, {"Rahim Uddin", "BD"},
-                              {"Omar Zazai", "AF"},  {"Priya Nair", "IN"},  {"Jack Brown", "GB"}};
+                              {"Thabo Nkosi", "ZA"}, {"Devon James", "JM"},  {"Rahim Uddin", "BD"},
+                              {"Omar Zazai", "AF"},  {"Priya Nair", "IN"},   {"Jack Brown", "GB"}};
     const char* trophies[] = {R"({"kro19_2over":true,"qv19_5over_e":true,"training":true})",
                               R"({"kro18_10over":true,"training":true})", R"({"training":true})"};
     int64_t k = 0;
@@ -181,8 +182,8 @@ void seedLive(Database& db) {
     const Fixture fixtures[] = {
         {98, "result", "Australia", "England", "<font color='#7AAE00'>Australia</font> supporters won by 412 runs",
          3120, 2708, 96, 88, "fb_1002", "fb_1004"},
-        {99, "result", "India", "Pakistan", "<font color='#7AAE00'>India</font> supporters won by 235 runs", 2210,
-         1975, 102, 91, "fb_1001", "fb_1003"},
+        {99, "result", "India", "Pakistan", "<font color='#7AAE00'>India</font> supporters won by 235 runs", 2210, 1975,
+         102, 91, "fb_1001", "fb_1003"},
         {101, "today", "India", "Australia", "World Cup match 31\nBat for your side!", 1520, 1388, 87, 64, "fb_1011",
          "fb_1002"},
         {102, "today", "England", "South Africa", "World Cup match 32\nBat for your side!", 940, 1012, 45, 71,
@@ -193,10 +194,10 @@ void seedLive(Database& db) {
     for (const Fixture& f : fixtures) {
         const pv::game::TeamEntry& a = nation(f.a);
         const pv::game::TeamEntry& b = nation(f.b);
-        db.run("INSERT INTO live_matches VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-               {f.id, std::string(f.state), std::string(f.a), std::string(f.b), flag(a), flag(b),
-                std::string(f.content), f.scoreA, f.scoreB, f.hsA, f.hsB, std::string(f.fbA), std::string(f.fbB),
-                kit(a), kit(b)});
+        db.run(
+            "INSERT INTO live_matches VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {f.id, std::string(f.state), std::string(f.a), std::string(f.b), flag(a), flag(b), std::string(f.content),
+             f.scoreA, f.scoreB, f.hsA, f.hsB, std::string(f.fbA), std::string(f.fbB), kit(a), kit(b)});
     }
 }
 

@@ -104,10 +104,13 @@ std::string SignIn::refusal(const pv::HttpRequest& request, const std::string& m
     if (token.empty()) return "sign in first: this call needs the player's access token";
     const std::string id = *at < args.size() && args[*at].isString() ? args[*at].asString() : std::string();
     switch (pv::checkSignedToken(secret_, id, token, clock_())) {
-        case pv::TokenCheck::Valid: return {};
-        case pv::TokenCheck::Expired: return "the access token has expired: sign in again";
+        case pv::TokenCheck::Valid:
+            return {};
+        case pv::TokenCheck::Expired:
+            return "the access token has expired: sign in again";
         case pv::TokenCheck::Malformed:
-        case pv::TokenCheck::BadSignature: break;
+        case pv::TokenCheck::BadSignature:
+            break;
     }
     return "the access token is not this player's";
 }

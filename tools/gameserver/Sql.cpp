@@ -28,14 +28,10 @@ Statement& Statement::bind(const std::vector<SqlValue>& values) {
         int rc = std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, std::nullptr_t>)
-                    return sqlite3_bind_null(stmt_, at);
-                else if constexpr (std::is_same_v<T, int64_t>)
-                    return sqlite3_bind_int64(stmt_, at, v);
-                else if constexpr (std::is_same_v<T, double>)
-                    return sqlite3_bind_double(stmt_, at, v);
-                else
-                    return sqlite3_bind_text(stmt_, at, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+                if constexpr (std::is_same_v<T, std::nullptr_t>) return sqlite3_bind_null(stmt_, at);
+                else if constexpr (std::is_same_v<T, int64_t>) return sqlite3_bind_int64(stmt_, at, v);
+                else if constexpr (std::is_same_v<T, double>) return sqlite3_bind_double(stmt_, at, v);
+                else return sqlite3_bind_text(stmt_, at, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
             },
             values[i]);
         if (rc != SQLITE_OK) failed(owner_->db_, "bind");
@@ -116,8 +112,7 @@ void Database::exec(const std::string& sql) {
 void Database::run(std::string_view sql, const std::vector<SqlValue>& values) {
     Statement s(*this, sql);
     s.bind(values);
-    while (s.step()) {
-    }
+    while (s.step()) {}
 }
 
 Statement Database::query(std::string_view sql, const std::vector<SqlValue>& values) {

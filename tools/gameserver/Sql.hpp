@@ -74,7 +74,6 @@ public:
     // connection or by another process sharing the file.
     std::pair<int64_t, int64_t> storeVersion();
 
-
 private:
     friend class Statement;
     static constexpr size_t kMaxKept = 256;  // texts built from arguments could otherwise grow the cache

@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
             std::cerr << "pitchvale-gameserver: " << server.error() << "\n";
             return 1;
         }
-        std::printf("pitchvale-gameserver listening on http://127.0.0.1:%u%s\n", server.port(), gameserver::kGatewayPath);
+        std::printf("pitchvale-gameserver listening on http://127.0.0.1:%u%s\n", server.port(),
+                    gameserver::kGatewayPath);
         std::fflush(stdout);
 
         standin::stopOnSignals();

@@ -74,9 +74,10 @@ std::string showable(const std::string& raw) {
 std::string Server::displayName(const std::string& user) { return showable(store_.account(user).name); }
 
 Json Server::tableRecord(const Table& t) {
-    return {{"tableId", t.id},           {"roomName", t.roomName},   {"tableName", t.tableName},
-            {"entryPoints", t.entryPoints}, {"winPoints", t.winPoints}, {"noOfBalls", t.noOfBalls},
-            {"maxPlayer", t.maxPlayer},     {"status", store_.waiting(t.id) ? "WAITING" : "JOIN"}};
+    return {{"tableId", t.id},          {"roomName", t.roomName},
+            {"tableName", t.tableName}, {"entryPoints", t.entryPoints},
+            {"winPoints", t.winPoints}, {"noOfBalls", t.noOfBalls},
+            {"maxPlayer", t.maxPlayer}, {"status", store_.waiting(t.id) ? "WAITING" : "JOIN"}};
 }
 
 Json Server::balances(const Match& m) {
@@ -184,7 +185,10 @@ bool Server::joinAction(Session& s, const Table& t) {
     if (!waiting || *waiting == s.user || !sessionOf(*waiting) || !canPay(*waiting)) {
         store_.setWaiting(t.id, s.user);
         sendExt(s, seated, s.room);
-        toEveryone({{"action", "TableUpdateAction"}, {"tableId", t.id}, {"status", "WAITING"}, {"lastFbId", s.user},
+        toEveryone({{"action", "TableUpdateAction"},
+                    {"tableId", t.id},
+                    {"status", "WAITING"},
+                    {"lastFbId", s.user},
                     {"lastPlayerName", name}});
         return true;
     }
@@ -197,7 +201,10 @@ bool Server::joinAction(Session& s, const Table& t) {
     }
     const Match& m = store_.startMatch(t, *waiting, s.user, catchers, deliveries);
     sendExt(s, seated, s.room);
-    toEveryone({{"action", "TableUpdateAction"}, {"tableId", t.id}, {"status", "JOIN"}, {"lastFbId", s.user},
+    toEveryone({{"action", "TableUpdateAction"},
+                {"tableId", t.id},
+                {"status", "JOIN"},
+                {"lastFbId", s.user},
                 {"lastPlayerName", name}});
     sendToPlayers(m, {{"action", "GameBeginAction"},
                       {"tableId", t.id},
@@ -214,7 +221,10 @@ bool Server::joinAction(Session& s, const Table& t) {
 bool Server::leaveAction(Session& s, const Table& t) {
     if (store_.waiting(t.id) == s.user) {
         store_.clearWaiting(t.id);
-        toEveryone({{"action", "TableUpdateAction"}, {"tableId", t.id}, {"status", "JOIN"}, {"lastFbId", s.user},
+        toEveryone({{"action", "TableUpdateAction"},
+                    {"tableId", t.id},
+                    {"status", "JOIN"},
+                    {"lastFbId", s.user},
                     {"lastPlayerName", displayName(s.user)}});
     }
     sendExt(s, {{"action", "LeaveAction"}, {"tableId", t.id}}, s.room);
@@ -270,9 +280,7 @@ void Server::periodicStep() {
     try {
         store_.applyQueuedMoves();
         endAbandonedMatches(now);
-    } catch (const std::exception& e) {
-        std::cerr << "pitchvale-mpserver: " << e.what() << "\n";
-    }
+    } catch (const std::exception& e) { std::cerr << "pitchvale-mpserver: " << e.what() << "\n"; }
 }
 
 // A player away from his unfinished match (no connection in its room) for the
@@ -289,7 +297,9 @@ void Server::endAbandonedMatches(int64_t now) {
             if (inRoom(p, t->roomName)) awaySince_.erase({id, p});
             else awaySince_.emplace(std::pair{id, p}, now);
         }
-        const auto over = [&](const std::string& p) { return static_cast<int64_t>(m->ballsOf(p).size()) >= t->noOfBalls; };
+        const auto over = [&](const std::string& p) {
+            return static_cast<int64_t>(m->ballsOf(p).size()) >= t->noOfBalls;
+        };
         const auto awayFor = [&](const std::string& p) -> std::optional<int64_t> {
             auto it = awaySince_.find({id, p});
             if (over(p) || it == awaySince_.end()) return std::nullopt;

@@ -269,7 +269,9 @@ void Server::toEveryone(const Json& params) {
 
 void Server::onMessage(Session& s, const WireMessage& m) {
     switch (m.kind) {
-        case WireKind::Login: onLogin(s, m); return;
+        case WireKind::Login:
+            onLogin(s, m);
+            return;
         case WireKind::Logout: {
             const std::string user = s.user;
             s.user.clear();
@@ -337,7 +339,10 @@ void Server::userGone(const std::string& user) {
     for (const Table& t : store_.tables()) {
         if (store_.waiting(t.id) != user) continue;
         store_.clearWaiting(t.id);
-        toEveryone({{"action", "TableUpdateAction"}, {"tableId", t.id}, {"status", "JOIN"}, {"lastFbId", user},
+        toEveryone({{"action", "TableUpdateAction"},
+                    {"tableId", t.id},
+                    {"status", "JOIN"},
+                    {"lastFbId", user},
                     {"lastPlayerName", displayName(user)}});
     }
 }

@@ -36,7 +36,7 @@ inline constexpr const char* kZone = "cricket";
 
 struct ServerLimits {
     size_t maxConnections = 1024;
-    int maxRefusedLogins = 5;  // on one connection, then it is closed
+    int maxRefusedLogins = 5;          // on one connection, then it is closed
     int64_t loginDeadlineMs = 10'000;  // from the connection to its first login
     int64_t frameDeadlineMs = 5'000;   // from a frame's first byte to its last
     int64_t closeLingerMs = 2'000;     // for a closing connection to take its last answers

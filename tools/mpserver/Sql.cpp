@@ -98,8 +98,7 @@ Rows Sql::query(const std::string& sql, const std::vector<SqlValue>& values) {
 
 void Sql::run(const std::string& sql, const std::vector<SqlValue>& values) {
     Rows r = query(sql, values);
-    while (r.next()) {
-    }
+    while (r.next()) {}
 }
 
 int64_t Sql::scalar(const std::string& sql, const std::vector<SqlValue>& values, int64_t otherwise) {

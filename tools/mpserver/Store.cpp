@@ -106,10 +106,14 @@ void Store::migrate() {
 
 void Store::seed() {
     if (db_.scalar("SELECT COUNT(*) FROM tables") > 0) return;
-    struct Seed { const char* room; const char* name; int64_t fee, prize, balls; };
+    struct Seed {
+        const char* room;
+        const char* name;
+        int64_t fee, prize, balls;
+    };
     static constexpr Seed kTables[] = {
-        {"room_free_hit", "Free Hit", 0, 5, 3},     {"room_quick_single", "Quick Single", 10, 18, 6},
-        {"room_power_play", "Power Play", 25, 45, 9}, {"room_big_hitters", "Big Hitters", 50, 90, 12},
+        {"room_free_hit", "Free Hit", 0, 5, 3},         {"room_quick_single", "Quick Single", 10, 18, 6},
+        {"room_power_play", "Power Play", 25, 45, 9},   {"room_big_hitters", "Big Hitters", 50, 90, 12},
         {"room_super_over", "Super Over", 100, 180, 6},
     };
     db_.transaction([&] {
@@ -129,8 +133,8 @@ void Store::load() {
     Rows w = db_.query("SELECT table_id, fb_id FROM waiting");
     while (w.next()) waiting_[w.num(0)] = w.text(1);
 
-    Rows m = db_.query(
-        "SELECT match_id, table_id, first, second, catchers, deliveries, fee FROM matches WHERE running = 1");
+    Rows m =
+        db_.query("SELECT match_id, table_id, first, second, catchers, deliveries, fee FROM matches WHERE running = 1");
     while (m.next()) {
         Match match{m.num(0), m.num(1), m.text(2), m.text(3), numbers(m.text(4)), numbers(m.text(5)), m.num(6), {}};
         match.balls[match.first];
@@ -151,7 +155,9 @@ void Store::settleCompleteMatches() {
         const Match& m = running_.at(id);
         const Table* t = table(m.tableId);
         if (!t) continue;
-        const auto over = [&](const std::string& p) { return static_cast<int64_t>(m.ballsOf(p).size()) >= t->noOfBalls; };
+        const auto over = [&](const std::string& p) {
+            return static_cast<int64_t>(m.ballsOf(p).size()) >= t->noOfBalls;
+        };
         if (!over(m.first) || !over(m.second)) continue;
         std::cerr << "pitchvale-mpserver: match " << id << " was complete without a verdict: settled\n";
         db_.transaction([&] { finish(m, playedWinners(m), "play"); });
@@ -247,7 +253,8 @@ bool Store::applyQueuedMoves() {
             StarMove m;
             int64_t id = 0;
             {
-                Rows r = db_.query("SELECT move_id, move_key, fb_id, amount, refund_of FROM moves ORDER BY move_id LIMIT 1");
+                Rows r =
+                    db_.query("SELECT move_id, move_key, fb_id, amount, refund_of FROM moves ORDER BY move_id LIMIT 1");
                 if (!r.next()) break;
                 id = r.num(0);
                 m = StarMove{r.text(1), r.text(2), r.num(3), r.text(4)};

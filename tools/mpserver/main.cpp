@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
 
     try {
         mpserver::Store store(dbPath, accountsPath);
-        mpserver::Server server(store, *secret, [clockPath] { return clockFrom(clockPath); },
-                                static_cast<uint64_t>(seed), limits);
+        mpserver::Server server(
+            store, *secret, [clockPath] { return clockFrom(clockPath); }, static_cast<uint64_t>(seed), limits);
         server.setResumeWindow(resumeWindow);
         if (!server.listen(static_cast<uint16_t>(port))) {
             std::cerr << "pitchvale-mpserver: " << server.error() << "\n";

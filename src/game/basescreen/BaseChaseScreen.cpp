@@ -21,9 +21,11 @@ const char* cardPicture(bool expert) { return expert ? "chase/bg_expert" : "chas
 
 // The card picture is 480 x 300; its boxes for the texts, in its own units.
 constexpr double kCardWidth = 480, kCardHeight = 300;
-struct Slot { double x, y, w, h; };
-constexpr Slot kTeam1{24, 72, 178, 36}, kTeam2{278, 72, 178, 36}, kTarget{202, 134, 120, 50},
-    kBalls{60, 220, 150, 32}, kWickets{270, 220, 150, 32};
+struct Slot {
+    double x, y, w, h;
+};
+constexpr Slot kTeam1{24, 72, 178, 36}, kTeam2{278, 72, 178, 36}, kTarget{202, 134, 120, 50}, kBalls{60, 220, 150, 32},
+    kWickets{270, 220, 150, 32};
 
 }  // namespace
 
@@ -78,7 +80,9 @@ void BaseChaseScreen::refresh() {
     _wicketTxt->setText(std::to_string(card_.totalWicket));
 }
 
-void BaseChaseScreen::onShow() { listen(_container, EventType::TOUCH, [this](Event& e) { onTouch(e); }); }
+void BaseChaseScreen::onShow() {
+    listen(_container, EventType::TOUCH, [this](Event& e) { onTouch(e); });
+}
 
 void BaseChaseScreen::onTouch(Event& e) {
     if (!e.touch || e.touch->phase != TouchPhase::Ended) return;

@@ -35,9 +35,11 @@ std::optional<Texture> texture(const std::string& name) {
 // The card picture "endscreen/bg" is 450 x 320 with its star figure at (225, 160);
 // its boxes for the texts, in its own units.
 constexpr Vec2 kFigure{225, 160};
-struct Slot { double x, y, w, h; };
-constexpr Slot kResult{95, 12, 260, 48}, kRuns{28, 103, 120, 32}, kBalls{28, 175, 120, 32},
-    kSixes{302, 103, 120, 32}, kFours{302, 175, 120, 32}, kStars{165, 216, 120, 32}, kMessage{28, 260, 394, 46};
+struct Slot {
+    double x, y, w, h;
+};
+constexpr Slot kResult{95, 12, 260, 48}, kRuns{28, 103, 120, 32}, kBalls{28, 175, 120, 32}, kSixes{302, 103, 120, 32},
+    kFours{302, 175, 120, 32}, kStars{165, 216, 120, 32}, kMessage{28, 260, 394, 46};
 constexpr Vec2 kMessageBox{18, 256};
 // The column right of the card (title, panel, social buttons, Next) and the row
 // under it (share and menu on their backdrop), from the card's top left.
@@ -84,9 +86,9 @@ BaseEndScreen::~BaseEndScreen() = default;
 double BaseEndScreen::nowMs() {
     // The epoch time of the run's start, moved on by the runtime's clock (virtual
     // in headless runs), so the 30 s of the cache are the game's own seconds.
-    static const double runStart = static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                            std::chrono::system_clock::now().time_since_epoch())
-                                                            .count());
+    static const double runStart = static_cast<double>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
     auto* app = CommonMethods::fun.app();
     return runStart + (app ? app->timers().elapsed() * 1000 : 0);
 }
@@ -96,9 +98,7 @@ void BaseEndScreen::resetForTests() {
     _topperData.clear();
 }
 
-size_t BaseEndScreen::flyingStarCount(uint32_t totalStar) {
-    return totalStar <= 50 ? totalStar : 49 + totalStar / 50;
-}
+size_t BaseEndScreen::flyingStarCount(uint32_t totalStar) { return totalStar <= 50 ? totalStar : 49 + totalStar / 50; }
 
 double BaseEndScreen::flyStagger(size_t count) { return count < 5 ? 0.5 : 0.1; }
 
@@ -200,7 +200,8 @@ void BaseEndScreen::build() {
     userImg_->setSize(kUserImg.width, kUserImg.height);
     userImg_->setPosition(kUserImg.x, kUserImg.y);
     userImg_->setMask(kMask, kMaskRadius);
-    if (auto px = maskPixels(kMaskPicture)) userImg_->setAlphaMask(*px, scale9GridOf(kMaskPicture), kMask, kMaskThreshold);
+    if (auto px = maskPixels(kMaskPicture))
+        userImg_->setAlphaMask(*px, scale9GridOf(kMaskPicture), kMask, kMaskThreshold);
     userImg_->setPlaceholder(texture("menu/avatar"));
     auto panelText = [&](const Slot& s, const char* nodeName, uint32_t colour) {
         auto* t = _topperSpr->make<CustomTextField>(s.w, s.h, "", StaticKeyEngine::Vera, 20, colour, true);

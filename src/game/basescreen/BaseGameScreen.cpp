@@ -107,8 +107,8 @@ void BaseGameScreen::buildPitch() {
     _centuryAni->setTouchable(false);
     _centuryAni->position(MultiAlign::CENTER_MIDDLE, 0, -40);
     _centuryAni->setVisible(false);
-    _centuryTxt = textIn(*this, {_centuryAni->x(), _centuryAni->y() + 50, 320, 120}, "", StaticKeyEngine::Font00222,
-                         50, 0xFF0000, "centuryTxt");
+    _centuryTxt = textIn(*this, {_centuryAni->x(), _centuryAni->y() + 50, 320, 120}, "", StaticKeyEngine::Font00222, 50,
+                         0xFF0000, "centuryTxt");
     _centuryTxt->setVisible(false);
 
     _nodes.addBottomBars(*this);
@@ -140,8 +140,8 @@ void BaseGameScreen::buildHud() {
     _runsTxt = textIn(*this, inBoard(kRunsBox), "0/0", StaticKeyEngine::Vera, 30, 0xFFFFFF, "runsTxt");
     _oversTxt = textIn(*this, inBoard(kOversBox), "0.0(1)", StaticKeyEngine::Vera, 16, 0xFFFFFF, "oversTxt");
     _targetTxt = textIn(*this, inBoard(kTargetBox), "0", StaticKeyEngine::Vera, 16, 0xFFE08A, "targetTxt");
-    _cBatsmanTxt = textIn(*this, {bx + 4, by + 100, 200, 24}, "C.Batsman: 0*", StaticKeyEngine::Vera, 16, 0xFFFFFF,
-                          "cBatsmanTxt");
+    _cBatsmanTxt =
+        textIn(*this, {bx + 4, by + 100, 200, 24}, "C.Batsman: 0*", StaticKeyEngine::Vera, 16, 0xFFFFFF, "cBatsmanTxt");
     _cBatsmanTxt->setHAlign(HAlign::Left);
 
     _scoreBoardAni = make<CustomFrameClip>(artFrames("gamescreen/score_board_animation/frame00"), 9);
@@ -151,8 +151,8 @@ void BaseGameScreen::buildHud() {
     _scoreBoardAni->setPosition(bx + 306, by + 8);
     _scoreBoardAni->setVisible(false);
 
-    _matchStatusTxt = textIn(*this, inBoard(kStatusBox), "League Match", StaticKeyEngine::Vera, 14, 0x0B1226,
-                             "matchStatusTxt");
+    _matchStatusTxt =
+        textIn(*this, inBoard(kStatusBox), "League Match", StaticKeyEngine::Vera, 14, 0x0B1226, "matchStatusTxt");
     _teamVsTxt = textIn(*this, inBoard(kVsBox), "Vs", StaticKeyEngine::Vera, 18, 0xFFFFFF, "teamVsTxt");
     _team1Img = make<CustomImage>(artTexture("kro_teams/team_logo_9"));
     _team1Img->name = "team1Img";
@@ -234,8 +234,8 @@ void BaseGameScreen::buildOverlays() {
     auto* pauseBg = _pausePanel->make<CustomImage>(artTexture("gamescreen/pause_bg"));
     pauseBg->name = "pauseBg";
     pauseBg->setTouchable(false);
-    auto* hint = _pausePanel->make<CustomTextField>(220, 28, "Tap to continue", StaticKeyEngine::Bluefish, 18,
-                                                    0xFFFFFF);
+    auto* hint =
+        _pausePanel->make<CustomTextField>(220, 28, "Tap to continue", StaticKeyEngine::Bluefish, 18, 0xFFFFFF);
     hint->name = "pauseHint";
     hint->setTouchable(false);
     hint->setPosition(110, 92);
@@ -305,7 +305,9 @@ void BaseGameScreen::showChaseScreen(const std::string& t1N, const std::string& 
 
 void BaseGameScreen::communicatorEvent(Navigation to) {
     switch (to) {
-        case Navigation::ChaseRemoved: startGameCountDown(); break;
+        case Navigation::ChaseRemoved:
+            startGameCountDown();
+            break;
         case Navigation::CupAnimationCompleted:
             if (_state == MatchState::Ending) later(kEndScreenDelay, [this] { showEndScreen(); });
             break;

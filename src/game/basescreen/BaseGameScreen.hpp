@@ -238,7 +238,7 @@ private:
     std::vector<Node*> _resultHidBoard;  // what the result screen hid
 
     // ---- nodes ----
-    PitchNodes _nodes;  // the drawn pitch, shared with the training
+    PitchNodes _nodes;                     // the drawn pitch, shared with the training
     PitchDriver _driver{*_pitch, _nodes};  // its tick, frames, events, pause and background
     CustomFrameClip* _centuryAni = nullptr;
     CustomTextField* _centuryTxt = nullptr;
@@ -265,7 +265,7 @@ private:
     int _countdownStep = 0;
     int _highScoreBeforeBall = 0;  // what a reviewed last wicket gives back
     Application* _app = nullptr;
-    CallGroup _countdownGroup;     // the running countdown timer
+    CallGroup _countdownGroup;  // the running countdown timer
     TaskId _runsCalloutEnd = 0;
 };
 

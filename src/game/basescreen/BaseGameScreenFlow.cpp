@@ -124,8 +124,8 @@ void BaseGameScreen::restartCountdown(bool pop, bool superBall) {
     _countdownGroup.cancelAll();
     _countdownStep = 0;
     if (_app)
-        _app->timers().delayedCall(kCountdownStep, [this] { onCountdownStep(); },
-                                   {showing(), _countdownGroup.token()}, this, kCountdownSteps);
+        _app->timers().delayedCall(
+            kCountdownStep, [this] { onCountdownStep(); }, {showing(), _countdownGroup.token()}, this, kCountdownSteps);
     popCountdown(0, pop);
     _pitch->setServerPlan(_mpBallsArr, _mpCatcherArr);
     _pitch->setCatcherPos(superBall, false);
@@ -176,8 +176,12 @@ void BaseGameScreen::onPitchEvent(const pitch::PitchEvent& e) {
         case T::Fifty:
         case T::Hundred:
             break;
-        case T::Hit: effect("hit"); break;
-        case T::TrailStarted: _nodes.ball->startTrail(); break;
+        case T::Hit:
+            effect("hit");
+            break;
+        case T::TrailStarted:
+            _nodes.ball->startTrail();
+            break;
         case T::Bowled:
             _nodes.playBowled();
             effect("wicket");
@@ -191,8 +195,12 @@ void BaseGameScreen::onPitchEvent(const pitch::PitchEvent& e) {
             playSign(e.zone);
             if (!_isSuperBall) playRunsCallout(e.value);
             break;
-        case T::Result: currentBallResult(e.value); break;
-        case T::DeliveryEnded: onDeliveryEnded(e.milestone); break;
+        case T::Result:
+            currentBallResult(e.value);
+            break;
+        case T::DeliveryEnded:
+            onDeliveryEnded(e.milestone);
+            break;
     }
 }
 
@@ -204,12 +212,23 @@ void BaseGameScreen::playSign(int zone) {
 void BaseGameScreen::playRunsCallout(int runs) {
     int first = 0;
     switch (runs) {
-        case 1: first = 0; break;
-        case 2: first = 10; break;
-        case 3: first = 20; break;
-        case 4: first = 30; break;
-        case 6: first = 40; break;
-        default: return;
+        case 1:
+            first = 0;
+            break;
+        case 2:
+            first = 10;
+            break;
+        case 3:
+            first = 20;
+            break;
+        case 4:
+            first = 30;
+            break;
+        case 6:
+            first = 40;
+            break;
+        default:
+            return;
     }
     // A new shot cuts off the one still playing.
     if (Clock* c = clock(); c && _runsCalloutEnd) c->cancel(_runsCalloutEnd);
@@ -409,8 +428,8 @@ void BaseGameScreen::showEndScreen(const std::string& result) {
         page = "EndScreen_TestMatch";
     } else {
         word = _targetScore <= _score ? "WIN" : "LOSS";
-        category = "R:" + word + "-S:" + runs + "-TS:" + std::to_string(_targetScore) +
-                   "-TB:" + std::to_string(_totalBalls);
+        category =
+            "R:" + word + "-S:" + runs + "-TS:" + std::to_string(_targetScore) + "-TB:" + std::to_string(_totalBalls);
         page = "EndScreen_" + _tournamentState + ":" + word;
     }
     services::GAtrack::track.setEvent(category, "EndGameData");

@@ -54,7 +54,9 @@ struct BaseGameScreenInspect {
     static CustomTextField* targetTextField(const BaseGameScreen& s) { return s._targetTxt; }
     static CustomTextField* batsmanTextField(const BaseGameScreen& s) { return s._cBatsmanTxt; }
     // 0 runs needed, 1 balls left, 2 wickets left.
-    static CustomTextField* needTextField(const BaseGameScreen& s, int i) { return i == 0 ? s._needRuns : i == 1 ? s._needBalls : s._needWicket; }
+    static CustomTextField* needTextField(const BaseGameScreen& s, int i) {
+        return i == 0 ? s._needRuns : i == 1 ? s._needBalls : s._needWicket;
+    }
     static std::string text(const BaseGameScreen& s, const CustomTextField* t);
     static int finalUpdates(const BaseGameScreen& s) { return s._finalUpdates; }
 };

@@ -16,8 +16,9 @@ constexpr double kRuleScale = 0.9;
 }  // namespace
 
 BaseKROLevelScreen::BaseKROLevelScreen(LeagueRecord& record, std::string finalTitle)
-    : BaseLevelScreen(record, LevelLook{4, {"League stage", "Preliminary", "Preliminary", "Final"},
-                                        std::move(finalTitle), 30, 1.2, 9}),
+    : BaseLevelScreen(
+          record,
+          LevelLook{4, {"League stage", "Preliminary", "Preliminary", "Final"}, std::move(finalTitle), 30, 1.2, 9}),
       league_(record) {}
 
 Node* BaseKROLevelScreen::card(const std::string& cardName) const {
@@ -35,8 +36,9 @@ void BaseKROLevelScreen::buildViews(double top) {
     _level1Container->name = "level1Container";
     columnHeader(*_level1Container, 18, top + 4, kTableHeader);
     for (int place = 1; place <= 8; ++place) levelSpr(*_level1Container, place, 18, top + 33 + 42 * (place - 1));
-    auto* rule = addText(*_level1Container, "* TOP 4 TEAMS ELIGIBLE FOR PRELIMINARY ROUND\n\nAll teams should play 14 matches",
-                         430, top + 40, 340, 150, 19, kWhite, true);
+    auto* rule =
+        addText(*_level1Container, "* TOP 4 TEAMS ELIGIBLE FOR PRELIMINARY ROUND\n\nAll teams should play 14 matches",
+                430, top + 40, 340, 150, 19, kWhite, true);
     rule->name = "level1Rule";
     if (auto* t = dynamic_cast<TextField*>(rule)) t->setHAlign(HAlign::Left);
 

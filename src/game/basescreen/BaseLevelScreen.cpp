@@ -23,10 +23,14 @@ constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kGold = 0xFFD23F;
 // A table row: 365 x 38, the logo at 0.43 on the left, then the name and the
 // five numbers in these columns (x, width).
 constexpr double kRowWidth = 365, kRowHeight = 38, kRowLogoScale = 0.43;
-struct Column { const char* part; const char* header; double x, w; };
+struct Column {
+    const char* part;
+    const char* header;
+    double x, w;
+};
 constexpr Column kName{"tName", "", 44, 122};
 constexpr Column kColumns[] = {
-    {"match", "M", 166, 34}, {"won", "W", 200, 34}, {"loss", "L", 234, 34},
+    {"match", "M", 166, 34},     {"won", "W", 200, 34},      {"loss", "L", 234, 34},
     {"runrate", "R.R", 268, 56}, {"points", "Pts", 324, 38},
 };
 constexpr int kRowTextSize = 17;
@@ -34,8 +38,7 @@ constexpr double kHeaderHeight = 26;
 constexpr int kHeaderTextSize = 15;
 
 // A match card: two slots of 300 x 40 with "Vs" between them.
-constexpr double kCardWidth = 300, kSlotHeight = 40, kCardLogoScale = 0.7, kVsTop = 42, kVsHeight = 26,
-                 kSlot2Top = 70;
+constexpr double kCardWidth = 300, kSlotHeight = 40, kCardLogoScale = 0.7, kVsTop = 42, kVsHeight = 26, kSlot2Top = 70;
 
 // The bottom of the page: the bar, Back, the caption with the arrows, the
 // next-match panel at 0.75 and Play.
@@ -168,8 +171,9 @@ Node* BaseLevelScreen::columnHeader(Node& parent, double x, double y, const std:
         probe.setAutoSize(AutoSize::Horizontal);
         return probe.textWidth();
     };
-    const double start = kColumns[0].x + kColumns[0].w / 2 - (widthOf(header.substr(0, header.find_first_not_of(' ') + 1)) -
-                                                               widthOf(std::string(1, header[header.find_first_not_of(' ')])) / 2);
+    const double start = kColumns[0].x + kColumns[0].w / 2 -
+                         (widthOf(header.substr(0, header.find_first_not_of(' ') + 1)) -
+                          widthOf(std::string(1, header[header.find_first_not_of(' ')])) / 2);
     t->setX(start);
     columnCentres_.clear();
     for (size_t end = header.find_first_not_of(' '); end != std::string::npos;) {
@@ -221,8 +225,7 @@ CustomSprite* BaseLevelScreen::matchVsSpr(Node& parent, const std::string& cardN
         auto* img = picture(*card, logoTexture(record_, look_.placeholderLogo), "img" + n);
         img->setScale(kCardLogoScale);
         img->setPosition(2, top + (kSlotHeight - img->height()) / 2);
-        text(*card, "name" + n, 72, top, kCardWidth - 82, kSlotHeight, StaticKeyEngine::Vera, 19, kWhite,
-             HAlign::Left);
+        text(*card, "name" + n, 72, top, kCardWidth - 82, kSlotHeight, StaticKeyEngine::Vera, 19, kWhite, HAlign::Left);
     }
     auto* vs = titleText(*card, "Vs", 0, kVsTop + extraGap, kCardWidth, kVsHeight, 20, kGold);
     vs->name = "vs";
@@ -233,9 +236,9 @@ void BaseLevelScreen::buildFinal(Node& view, double x, double y, double cupX, do
     _finalTxt = titleText(view, look_.finalTitle, x - 30, y - 60, kCardWidth + 60, 34, 26, kGold);
     _finalTxt->name = "finalTxt";
     _finalSpr = matchVsSpr(view, "fTeam_mc", x, y, look_.finalGap);
-    _finalCup = picture(view, record_.mode().trophyPrefix.empty() ? "" : std::string(record_.mode().trophyPrefix) +
-                                                                              "_2over",
-                        "finalCup");
+    _finalCup =
+        picture(view, record_.mode().trophyPrefix.empty() ? "" : std::string(record_.mode().trophyPrefix) + "_2over",
+                "finalCup");
     _finalCup->setScale(look_.trophyScale);
     _finalCup->setPosition(cupX - _finalCup->width() / 2, cupY - _finalCup->height() / 2);
 }
@@ -319,7 +322,8 @@ void BaseLevelScreen::drawNextMatch() {
     const int opp = record_.currentOppId;
     auto show = [&](CustomImage* img, int id) {
         if (!img) return;
-        setPicture(img->parent(), img->name, logoOf(id) ? logoOf(id)->name() : logoTexture(record_, look_.placeholderLogo));
+        setPicture(img->parent(), img->name,
+                   logoOf(id) ? logoOf(id)->name() : logoTexture(record_, look_.placeholderLogo));
     };
     show(_nMatch1Img, record_.currentTeamId);
     show(_nMatch2Img, opp);
@@ -342,9 +346,7 @@ std::vector<int> BaseLevelScreen::setRanTeam(const std::vector<int>& ids) const 
     return shuffleIds(ids, pitchRandom());
 }
 
-int BaseLevelScreen::stageOpponent() {
-    return record_.currentState == 1 ? getNextGameId() : record_.playoffOpponent();
-}
+int BaseLevelScreen::stageOpponent() { return record_.currentState == 1 ? getNextGameId() : record_.playoffOpponent(); }
 
 int BaseLevelScreen::getNextGameId() const {
     const int meetings = record_.mode().meetings;

@@ -28,9 +28,9 @@ struct LevelLook {
     int lastPage = 0;                   // pages run from 1 to this
     std::vector<std::string> captions;  // per page, page 1 first
     std::string finalTitle;
-    double finalGap = 0;       // extra space inside the final's card
-    double trophyScale = 1;    // of the trophy beside the final card
-    int placeholderLogo = 0;   // logo number shown for a side not decided
+    double finalGap = 0;      // extra space inside the final's card
+    double trophyScale = 1;   // of the trophy beside the final card
+    int placeholderLogo = 0;  // logo number shown for a side not decided
 };
 
 class BaseLevelScreen : public Screen {
@@ -94,8 +94,8 @@ protected:
     void setMatchData(Node* card, int teamA, int teamB);
     void setTeamData(Node* card, int slot, int teamId);
     // A text in the page's title face.
-    CustomTextField* titleText(Node& parent, const std::string& text, double x, double y, double w, double h,
-                               int size, uint32_t colour);
+    CustomTextField* titleText(Node& parent, const std::string& text, double x, double y, double w, double h, int size,
+                               uint32_t colour);
     // The final's title, card and trophy, the card at (x, y), the trophy centred at (cupX, cupY).
     void buildFinal(Node& view, double x, double y, double cupX, double cupY);
     // The table's header, one text, over a row at (x, y), 365 wide; the rows

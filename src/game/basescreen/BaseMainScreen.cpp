@@ -52,12 +52,17 @@ void BaseMainScreen::showGameScreen() {
 void BaseMainScreen::communicatorEvent(Navigation to) {
     disableAllScreen();
     switch (to) {
-        case Navigation::LevelPage: showLevelScreen(); break;
-        case Navigation::StartGame: showGameScreen(); break;
+        case Navigation::LevelPage:
+            showLevelScreen();
+            break;
+        case Navigation::StartGame:
+            showGameScreen();
+            break;
         case Navigation::MenuPage:
             if (auto* host = hostOf(*this)) host->communicatorEvent(to);
             break;
-        default: break;  // the others leave every page hidden
+        default:
+            break;  // the others leave every page hidden
     }
     // The start of a match never shows the push text.
     if (to != Navigation::StartGame) CommonMethods::fun.showOneSignalNotify();

@@ -82,7 +82,8 @@ public:
     void setDynamicData(const std::string& data) override;
 
 protected:
-    BasePoolMainScreen(std::string gameType, PoolRecord& record) : BaseMainScreen(std::move(gameType)), record_(record) {}
+    BasePoolMainScreen(std::string gameType, PoolRecord& record)
+        : BaseMainScreen(std::move(gameType)), record_(record) {}
     void showFirstPage() override { showLevelScreen(); }
     void showLevelScreen() override;
 

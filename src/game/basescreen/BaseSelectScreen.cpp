@@ -168,7 +168,7 @@ CustomSprite* BaseSelectScreen::teamSpr(unsigned id) {
     pic->name = "logo";
     if (pic->width() != kLogoSize && pic->width() > 0) pic->setScale(kLogoSize / pic->width());
     auto* nameText = label(*tile, i < _teamNames.size() ? _teamNames[i] : std::string{}, kNameW, kNameH,
-                       StaticKeyEngine::Vera, 14, 0xFFFFFF, true);
+                           StaticKeyEngine::Vera, 14, 0xFFFFFF, true);
     nameText->name = "teamName";
     nameText->setPosition(kNameX, kNameY);
     return tile;

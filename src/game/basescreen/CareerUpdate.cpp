@@ -157,7 +157,8 @@ void CareerUpdate::reportSideScore(const InningsFacts& facts, Token showing) {
 }
 
 void CareerUpdate::sendScoreReport(const std::string& method, std::vector<amf::Value> args, Token showing) {
-    const ReportId id = reports_.send(method, std::move(args), [this] { amfphp = 0; }, showing);
+    const ReportId id = reports_.send(
+        method, std::move(args), [this] { amfphp = 0; }, showing);
     // A second report of this screen goes behind the first; the marker follows the latest.
     if (id) {
         if (amfphp) reports_.forget(amfphp);

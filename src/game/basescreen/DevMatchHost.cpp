@@ -35,9 +35,7 @@ void DevMatchHost::install(EngineRoot& root) {
     };
 }
 
-void DevMatchHost::build() {
-    match_ = addChild(std::make_unique<DevGameScreen>());
-}
+void DevMatchHost::build() { match_ = addChild(std::make_unique<DevGameScreen>()); }
 
 void DevMatchHost::onShow() {
     if (!match_) return;
@@ -47,9 +45,12 @@ void DevMatchHost::onShow() {
     // The back key's "Yes" shows the menu without knowing this container.
     Clock* c = clock();
     if (!c) return;
-    c->delayedCall(0.1, [this] {
-        if (EngineRoot* r = rootOf(*this); r && r->menu() && r->menu()->visible()) setVisible(false);
-    }, {showing()}, this, 0);
+    c->delayedCall(
+        0.1,
+        [this] {
+            if (EngineRoot* r = rootOf(*this); r && r->menu() && r->menu()->visible()) setVisible(false);
+        },
+        {showing()}, this, 0);
 }
 
 void DevMatchHost::onHide() {

@@ -19,16 +19,26 @@ constexpr double kGiveUpSeconds = 30;
 const char* stateName(BaseGameScreen::MatchState s) {
     using S = BaseGameScreen::MatchState;
     switch (s) {
-        case S::Hidden: return "Hidden";
-        case S::Waiting: return "Waiting";
-        case S::Countdown: return "Countdown";
-        case S::Batting: return "Batting";
-        case S::InningsOver: return "InningsOver";
-        case S::SuperBall: return "SuperBall";
-        case S::ReviewOffered: return "ReviewOffered";
-        case S::ReviewPending: return "ReviewPending";
-        case S::Ending: return "Ending";
-        case S::Result: return "Result";
+        case S::Hidden:
+            return "Hidden";
+        case S::Waiting:
+            return "Waiting";
+        case S::Countdown:
+            return "Countdown";
+        case S::Batting:
+            return "Batting";
+        case S::InningsOver:
+            return "InningsOver";
+        case S::SuperBall:
+            return "SuperBall";
+        case S::ReviewOffered:
+            return "ReviewOffered";
+        case S::ReviewPending:
+            return "ReviewPending";
+        case S::Ending:
+            return "Ending";
+        case S::Result:
+            return "Result";
     }
     return "";
 }
@@ -36,13 +46,20 @@ const char* stateName(BaseGameScreen::MatchState s) {
 const char* phaseName(TrainingGameScreen::Phase p) {
     using P = TrainingGameScreen::Phase;
     switch (p) {
-        case P::Hidden: return "Hidden";
-        case P::Help: return "Help";
-        case P::Ready: return "Ready";
-        case P::Countdown: return "Countdown";
-        case P::Batting: return "Batting";
-        case P::Verdict: return "Verdict";
-        case P::Left: return "Left";
+        case P::Hidden:
+            return "Hidden";
+        case P::Help:
+            return "Help";
+        case P::Ready:
+            return "Ready";
+        case P::Countdown:
+            return "Countdown";
+        case P::Batting:
+            return "Batting";
+        case P::Verdict:
+            return "Verdict";
+        case P::Left:
+            return "Left";
     }
     return "";
 }
@@ -70,8 +87,8 @@ struct Batting {
 Batting battingOf(Node* n) {
     Batting b;
     if (auto* m = dynamic_cast<BaseGameScreen*>(n)) {
-        b = {m, &BaseGameScreenInspect::pitchCore(*m), stateName(m->state()), m->state() == BaseGameScreen::MatchState::Result,
-             BaseGameScreenInspect::finalUpdates(*m)};
+        b = {m, &BaseGameScreenInspect::pitchCore(*m), stateName(m->state()),
+             m->state() == BaseGameScreen::MatchState::Result, BaseGameScreenInspect::finalUpdates(*m)};
     } else if (auto* t = dynamic_cast<TrainingGameScreen*>(n)) {
         const auto phase = t->phase();
         b = {t, &t->pitchCore(), phaseName(phase),
@@ -100,27 +117,32 @@ void installMatchScriptCommands(EngineRoot& root) {
     // but one wicket less, and every match starts again from no ball.
     using Delivery = std::tuple<const Node*, int, int, int>;
     auto last = std::make_shared<Delivery>(nullptr, -1, -1, -1);
-    app->addScriptCommand("match-ball", [app, batting, last](const std::vector<std::string>& w)
-                                            -> std::optional<std::string> {
-        char* end = nullptr;
-        const double x = w.empty() ? 0 : std::strtod(w[0].c_str(), &end);
-        if (w.empty() || !end || *end) return "needs an x";
-        return runUntil(*app, [&] {
-            const Batting b = batting();
-            if (!b.pitch) return false;
-            if (b.over) return true;  // no more balls
-            const pitch::Pitch& p = *b.pitch;
-            const Delivery key{b.screen, b.serial, p.scorecard()._ballsCnt, p.scorecard()._wicketCnt};
-            if (key == *last || !p.deliveryInPlay() || !p.ball().visible() || p.ball().hit || p.ball().x() > x)
-                return false;
-            *last = key;
-            return true;
-        }, "a ball at x <= " + w[0]);
-    });
-    app->addScriptCommand("match-state", [app, batting](const std::vector<std::string>& w) -> std::optional<std::string> {
-        if (w.empty()) return "needs a state";
-        return runUntil(*app, [&] { return w[0] == batting().state; }, "state " + w[0]);
-    });
+    app->addScriptCommand(
+        "match-ball", [app, batting, last](const std::vector<std::string>& w) -> std::optional<std::string> {
+            char* end = nullptr;
+            const double x = w.empty() ? 0 : std::strtod(w[0].c_str(), &end);
+            if (w.empty() || !end || *end) return "needs an x";
+            return runUntil(
+                *app,
+                [&] {
+                    const Batting b = batting();
+                    if (!b.pitch) return false;
+                    if (b.over) return true;  // no more balls
+                    const pitch::Pitch& p = *b.pitch;
+                    const Delivery key{b.screen, b.serial, p.scorecard()._ballsCnt, p.scorecard()._wicketCnt};
+                    if (key == *last || !p.deliveryInPlay() || !p.ball().visible() || p.ball().hit || p.ball().x() > x)
+                        return false;
+                    *last = key;
+                    return true;
+                },
+                "a ball at x <= " + w[0]);
+        });
+    app->addScriptCommand("match-state",
+                          [app, batting](const std::vector<std::string>& w) -> std::optional<std::string> {
+                              if (w.empty()) return "needs a state";
+                              return runUntil(
+                                  *app, [&] { return w[0] == batting().state; }, "state " + w[0]);
+                          });
 }
 
 }  // namespace pv::game

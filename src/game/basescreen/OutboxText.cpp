@@ -43,13 +43,11 @@ std::optional<OutboxEntry> readEntry(const nlohmann::json& j) {
     e.method = method->get<std::string>();
     try {
         for (const auto& a : *args) e.args.push_back(amf::fromJson(a));
-    } catch (const amf::TooDeep&) {
-        return std::nullopt;
-    }
+    } catch (const amf::TooDeep&) { return std::nullopt; }
     if (!wellFormedReport(e.method, e.args)) return std::nullopt;
     const auto key = j.find("id");
     e.key = key != j.end() && key->is_string() && soundKey(key->get<std::string>()) ? key->get<std::string>()
-                                                                                      : newReportKey();
+                                                                                    : newReportKey();
     return e;
 }
 
@@ -96,10 +94,8 @@ OutboxReading readOutbox(const std::string& text, size_t maxText) {
         return out;
     }
     for (const auto& j : parsed) {
-        if (auto e = readEntry(j))
-            out.entries.push_back(std::move(*e));
-        else
-            out.unreadable = true;
+        if (auto e = readEntry(j)) out.entries.push_back(std::move(*e));
+        else out.unreadable = true;
     }
     return out;
 }

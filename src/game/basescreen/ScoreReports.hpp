@@ -53,8 +53,8 @@ public:
     virtual ~ReportLine() = default;
     // `warn`: a failure shows the network toast. `key` is the report's own id,
     // the same at every attempt.
-    virtual void call(const std::string& method, const std::vector<amf::Value>& args, const std::string& key,
-                      bool warn, std::function<void(Outcome)> done) = 0;
+    virtual void call(const std::string& method, const std::vector<amf::Value>& args, const std::string& key, bool warn,
+                      std::function<void(Outcome)> done) = 0;
 };
 
 // Reports over the game server's remoting gateway (the current `remoting::Gateway`).

@@ -40,10 +40,10 @@ std::optional<double> numberOf(const json& v) {
 
 std::optional<std::string> topperTitle(const std::string& type) {
     static const std::map<std::string, std::string> titles{
-        {"score", "Most Career Runs"},        {"four", "Most Fours In Career"},
-        {"six", "Most Sixes In Career"},      {"fifty", "Most Half Centuries"},
-        {"hundred", "Most Centuries"},        {"high_score", "Highest Individual Score"},
-        {"star", "* Star Player *"},          {"multiplier_won", "Most Multiplayer Won"},
+        {"score", "Most Career Runs"},   {"four", "Most Fours In Career"},
+        {"six", "Most Sixes In Career"}, {"fifty", "Most Half Centuries"},
+        {"hundred", "Most Centuries"},   {"high_score", "Highest Individual Score"},
+        {"star", "* Star Player *"},     {"multiplier_won", "Most Multiplayer Won"},
     };
     auto it = titles.find(type);
     if (it == titles.end()) return std::nullopt;

@@ -26,7 +26,9 @@ public:
 class CustomButton : public Anchored<Button> {
 public:
     explicit CustomButton(const Texture& up, const std::optional<Texture>& down = std::nullopt)
-        : Anchored<Button>(up, down) { layout(); }
+        : Anchored<Button>(up, down) {
+        layout();
+    }
 
 protected:
     Vec2 placementSize() const override { return {skinWidth(), skinHeight()}; }

@@ -26,14 +26,22 @@ Vec2 RadialQuad::normalizedPoint(double a) {
     double rem = std::fmod(t, PI4);
     double u = (k % 2 == 0) ? std::tan(rem) : std::tan(PI4 - rem);
     switch (k) {
-        case 0: return {1, u};
-        case 1: return {u, 1};
-        case 2: return {-u, 1};
-        case 3: return {-1, u};
-        case 4: return {-1, -u};
-        case 5: return {-u, -1};
-        case 6: return {u, -1};
-        default: return {1, -u};
+        case 0:
+            return {1, u};
+        case 1:
+            return {u, 1};
+        case 2:
+            return {-u, 1};
+        case 3:
+            return {-1, u};
+        case 4:
+            return {-1, -u};
+        case 5:
+            return {-u, -1};
+        case 6:
+            return {u, -1};
+        default:
+            return {1, -u};
     }
 }
 

@@ -6,16 +6,16 @@
 
 namespace pv::game {
 
-Node* addText(Node& parent, const std::string& text, double x, double y, double w, double h, int size,
-              uint32_t colour, bool bold, const char* font) {
+Node* addText(Node& parent, const std::string& text, double x, double y, double w, double h, int size, uint32_t colour,
+              bool bold, const char* font) {
     auto* t = parent.make<CustomTextField>(w, h, text, font ? font : StaticKeyEngine::Vera, size, colour, bold);
     t->setPosition(x, y);
     t->setTouchable(false);
     return t;
 }
 
-std::unique_ptr<Node> raisedLabel(const std::string& text, const char* font, int size, double w, double h,
-                                  double raise, TextField** made) {
+std::unique_ptr<Node> raisedLabel(const std::string& text, const char* font, int size, double w, double h, double raise,
+                                  TextField** made) {
     auto label = std::make_unique<Node>();
     label->setTouchable(false);
     auto* pad = label->make<Quad>(w, h + 2 * raise);  // never drawn: it only widens the box

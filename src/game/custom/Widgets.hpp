@@ -23,7 +23,8 @@ public:
 
 class CustomFrameClip : public Anchored<FrameClip> {
 public:
-    explicit CustomFrameClip(std::vector<Texture> textures, double fps = 12) : Anchored<FrameClip>(std::move(textures), fps) {}
+    explicit CustomFrameClip(std::vector<Texture> textures, double fps = 12)
+        : Anchored<FrameClip>(std::move(textures), fps) {}
     // The point `position` would give, without moving the clip.
     Vec2 getPosition(const std::string& anchor, double adjustXPos = 0, double adjustYPos = 0) const {
         return anchorPoint(anchor, adjustXPos, adjustYPos);

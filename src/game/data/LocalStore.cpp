@@ -39,10 +39,8 @@ void LocalStore::tell(Notice notice) {
     if (told_ & notice) return;
     told_ |= notice;
     if (!onNotice) return;
-    if (notice == RecordUnreadable)
-        onNotice(RECORD_UNREADABLE_TITLE, RECORD_UNREADABLE_TEXT);
-    else
-        onNotice(CANNOT_SAVE_TITLE, CANNOT_SAVE_TEXT);
+    if (notice == RecordUnreadable) onNotice(RECORD_UNREADABLE_TITLE, RECORD_UNREADABLE_TEXT);
+    else onNotice(CANNOT_SAVE_TITLE, CANNOT_SAVE_TEXT);
 }
 
 void LocalStore::readRecord(const std::string& text) {
@@ -120,8 +118,7 @@ void LocalStore::setShareObject(const ModeReaders& readers) {
             // One mode's unreadable record must not keep the others from loading.
             try {
                 reader(*text);
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
         }
         const auto mute = store_->get("isMute");
         if (mute && mute->is_boolean() && mute->get<bool>()) StaticKeyEngine::key.IS_MUTE = true;
@@ -131,8 +128,7 @@ void LocalStore::setShareObject(const ModeReaders& readers) {
 }
 
 bool LocalStore::legacyHoldsRecord() const {
-    const auto legacy =
-        KeyValueStore::open(dataDir_, LEGACY_STORE_NAME, nullptr, KeyValueStore::OpenMode::ReadOnly);
+    const auto legacy = KeyValueStore::open(dataDir_, LEGACY_STORE_NAME, nullptr, KeyValueStore::OpenMode::ReadOnly);
     return legacy && storedText(*legacy, "userData").has_value();
 }
 

@@ -183,7 +183,8 @@ nlohmann::json salvageMembers(std::string_view t) {
 
 bool UserData::setDynamicData(const std::string& dataStr) {
     const bool tooDeep = nestingDepth(dataStr) > kMaxRecordDepth;
-    auto parsed = tooDeep ? nlohmann::json(nlohmann::json::value_t::discarded) : nlohmann::json::parse(dataStr, nullptr, false);
+    auto parsed =
+        tooDeep ? nlohmann::json(nlohmann::json::value_t::discarded) : nlohmann::json::parse(dataStr, nullptr, false);
     bool sound = !parsed.is_discarded() && parsed.is_object();
     if (!sound) parsed = salvageMembers(dataStr);
     // A number the field cannot hold was not written by this game: the field

@@ -64,8 +64,8 @@ void GameScreen::finalUpdate() {
         _career.sendScoreReport(remoting::method::updateLiveScore, {d.currentMatchId, d.currentTeamKey, _score},
                                 showing());
     else
-        _career.sendScoreReport(remoting::method::updateLiveScoreFB,
-                                {d.currentMatchId, d.currentTeamKey, _score, fbId}, showing());
+        _career.sendScoreReport(remoting::method::updateLiveScoreFB, {d.currentMatchId, d.currentTeamKey, _score, fbId},
+                                showing());
 }
 
 }  // namespace pv::game::livematch

@@ -33,12 +33,12 @@ constexpr uint32_t kGold = 0xFFCC00;
 constexpr const char* kBarFrames[] = {"live/live_predictor_bar_0000", "live/live_predictor_bar_0001"};
 
 struct ChildTab {
-    const char* name;      // the list's state, and its button's name
+    const char* name;  // the list's state, and its button's name
     const char* label;
     const char* redirect;  // as a push notification names it
 };
-constexpr ChildTab kTabs[] = {{"today", "Today", "today"}, {"active", "Upcoming", "upcoming"},
-                              {"result", "Result", "result"}};
+constexpr ChildTab kTabs[] = {
+    {"today", "Today", "today"}, {"active", "Upcoming", "upcoming"}, {"result", "Result", "result"}};
 
 std::optional<Texture> flagTexture(const std::string& name) {
     if (auto t = artTexture(name)) return t;
@@ -113,8 +113,8 @@ void LiveMatches::build() {
     strip_->setVerticalScrollPolicy(ScrollPolicy::Off);
     strip_->setPosition(board->x() + inset, board->y() + inset);
 
-    noMatch_ = text(*this, board->x() + 20, board->y() + 60, MenuLayout::boardWidth - 40, 120, kNoMatches, 18,
-                    0xFFFFFF);
+    noMatch_ =
+        text(*this, board->x() + 20, board->y() + 60, MenuLayout::boardWidth - 40, 120, kNoMatches, 18, 0xFFFFFF);
     noMatch_->name = "noMatchTxt";
     noMatch_->setWordWrap(true);
     noMatch_->setVisible(false);
@@ -147,7 +147,8 @@ void LiveMatches::build() {
         likeBtn_->setScale(kLikeScale);
         // Taller than the bar: it stands on the bar's floor, clear of the
         // screen's edge, and rises over the bar's top.
-        likeBtn_->setPosition(bottom->x() + 600, bottom->y() + kBottomHeight - like->height() * kLikeScale - kLikeFloor);
+        likeBtn_->setPosition(bottom->x() + 600,
+                              bottom->y() + kBottomHeight - like->height() * kLikeScale - kLikeFloor);
         likeBtn_->setVisible(false);
     }
     // The bar runs on under the screen's side margins; what stands on it keeps to the canvas.
@@ -215,8 +216,8 @@ LiveMatches::Card& LiveMatches::cardAt(size_t i) {
 
         // The message (or commentary) from the top of the lower half.
         const double msgX = 14 + kFlagSize + 18;
-        c.message = c.root->make<CustomTextField>(kCardWidth - 2 * msgX, h / 2 - 8, "", StaticKeyEngine::Vera, 16,
-                                                  0xFFFFFF);
+        c.message =
+            c.root->make<CustomTextField>(kCardWidth - 2 * msgX, h / 2 - 8, "", StaticKeyEngine::Vera, 16, 0xFFFFFF);
         c.message->name = "message";
         c.message->setTouchable(false);
         c.message->setWordWrap(true);
@@ -260,17 +261,23 @@ void LiveMatches::setVisible(bool v) {
         if (likeBtn_) likeBtn_->setVisible(false);
         for (CustomButton* b : tabs_) {
             const std::string tabName = b->name;
-            b->addEventListener(EventType::TRIGGERED, [this, tabName](Event& e) {
-                e.stopPropagation();
-                onTabTap(tabName);
-            }, shown_.token());
+            b->addEventListener(
+                EventType::TRIGGERED,
+                [this, tabName](Event& e) {
+                    e.stopPropagation();
+                    onTabTap(tabName);
+                },
+                shown_.token());
         }
         if (likeBtn_)
-            likeBtn_->addEventListener(EventType::TRIGGERED, [](Event& e) {
-                e.stopPropagation();
-                services::GAtrack::track.setEvent("LiveMatch.fbLikeBtn", "Button");
-                CommonMethods::fun.showFBPage();
-            }, shown_.token());
+            likeBtn_->addEventListener(
+                EventType::TRIGGERED,
+                [](Event& e) {
+                    e.stopPropagation();
+                    services::GAtrack::track.setEvent("LiveMatch.fbLikeBtn", "Button");
+                    CommonMethods::fun.showFBPage();
+                },
+                shown_.token());
         getLiveStream(false);
     } else {
         poll_.cancelAll();
@@ -391,8 +398,7 @@ void LiveMatches::showMatches() {
     std::vector<const nlohmann::json*> records;
     if (all.is_array())
         for (const auto& r : all)
-            if (r.is_object() && shownText(r, "state") == _currentState)
-                records.push_back(&r);
+            if (r.is_object() && shownText(r, "state") == _currentState) records.push_back(&r);
     if (_currentState == "result") std::reverse(records.begin(), records.end());
     if (records.size() > kMaxCards) records.resize(kMaxCards);
 
@@ -422,7 +428,8 @@ void LiveMatches::showMatches() {
     noMatch_->setVisible(false);
     for (size_t i = 0; i < records.size(); ++i) fillCard(cardAt(i), i, *records[i]);
     // Stops any scrolling; a shorter list keeps the strip within its cards.
-    strip_->setHorizontalScrollPosition(std::min(strip_->horizontalScrollPosition(), strip_->maxHorizontalScrollPosition()));
+    strip_->setHorizontalScrollPosition(
+        std::min(strip_->horizontalScrollPosition(), strip_->maxHorizontalScrollPosition()));
 }
 
 void LiveMatches::fillCard(Card& c, size_t index, const nlohmann::json& r) {
@@ -520,7 +527,8 @@ bool LiveMatches::hintShown() const { return hint_ && hint_->visible(); }
 bool LiveMatches::likeShown() const { return likeTxt_ && likeTxt_->visible() && (!likeBtn_ || likeBtn_->visible()); }
 
 size_t LiveMatches::shownCards() const {
-    return static_cast<size_t>(std::count_if(cards_.begin(), cards_.end(), [](const Card& c) { return c.root->visible(); }));
+    return static_cast<size_t>(
+        std::count_if(cards_.begin(), cards_.end(), [](const Card& c) { return c.root->visible(); }));
 }
 
 CustomButton* LiveMatches::childTab(const std::string& tabName) const {

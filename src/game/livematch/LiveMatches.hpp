@@ -120,7 +120,7 @@ private:
     double nowMs() const;
 
     // ---- state for the run ----
-    std::string held_;  // the last list as JSON text (the fixtures array); empty = none
+    std::string held_;                    // the last list as JSON text (the fixtures array); empty = none
     std::vector<int64_t> commentaryIds_;  // records whose text came from the commentary
     double listRepliedAtMs_ = 0;
     double streamRepliedAtMs_ = 0;

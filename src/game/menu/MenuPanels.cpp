@@ -23,13 +23,20 @@ void setMenuPanelMaker(std::function<std::unique_ptr<MenuPanel>(MenuPanelKind)> 
 std::unique_ptr<MenuPanel> makeMenuPanel(MenuPanelKind kind) {
     if (maker()) return maker()(kind);
     switch (kind) {
-        case MenuPanelKind::KRO18Board: return std::make_unique<kro18screen::KRO18LeaderBoard>();
-        case MenuPanelKind::KRO19Board: return std::make_unique<kro19screen::KRO19LeaderBoard>();
-        case MenuPanelKind::QV19Board: return std::make_unique<qv19screen::QV19LeaderBoard>();
-        case MenuPanelKind::TestMatchBoard: return std::make_unique<testscreen::TestMatchLeaderBoard>();
-        case MenuPanelKind::LiveList: return std::make_unique<livematch::LiveMatches>();
-        case MenuPanelKind::Lobby: return std::make_unique<multiplayer::Multiplayer>();
-        case MenuPanelKind::CareerBoard: return std::make_unique<UserLeaderBoard>();
+        case MenuPanelKind::KRO18Board:
+            return std::make_unique<kro18screen::KRO18LeaderBoard>();
+        case MenuPanelKind::KRO19Board:
+            return std::make_unique<kro19screen::KRO19LeaderBoard>();
+        case MenuPanelKind::QV19Board:
+            return std::make_unique<qv19screen::QV19LeaderBoard>();
+        case MenuPanelKind::TestMatchBoard:
+            return std::make_unique<testscreen::TestMatchLeaderBoard>();
+        case MenuPanelKind::LiveList:
+            return std::make_unique<livematch::LiveMatches>();
+        case MenuPanelKind::Lobby:
+            return std::make_unique<multiplayer::Multiplayer>();
+        case MenuPanelKind::CareerBoard:
+            return std::make_unique<UserLeaderBoard>();
     }
     return nullptr;
 }

@@ -86,9 +86,7 @@ const json& ballOf(const json& balls, int n) {
     return none;
 }
 
-int runsOf(const std::string& code) {
-    return code == "-1" || code == "-2" ? 0 : std::stoi(code);
-}
+int runsOf(const std::string& code) { return code == "-1" || code == "-2" ? 0 : std::stoi(code); }
 
 // How many balls stand in a row from ball 1.
 int ballsBowled(const json& balls) {
@@ -108,8 +106,16 @@ std::string tileCode(const json& code) {
     const auto v = integerOf(code);
     if (!v) return "-2";
     switch (*v) {
-        case -1: case 0: case 1: case 2: case 3: case 4: case 6: return std::to_string(*v);
-        default: return "-2";
+        case -1:
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 6:
+            return std::to_string(*v);
+        default:
+            return "-2";
     }
 }
 
@@ -281,8 +287,8 @@ void GameScreen::placeBoardsOnResult() {
         for (const char* buttonName : {"fbLikeBtn", "rateAppBtn", "twitterBtn", "facebookBtn"})
             if (CustomButton* b = end->button(buttonName); b && b->visible()) y1 = std::min(y1, box(b).y - kEdgeGap);
     }
-    const double s = std::clamp(std::min({kResultScale, (x1 - x0) / kBoardW, (y1 - y0) / (2 * kBoardH + kVsGap)}),
-                                0.4, kResultScale);
+    const double s = std::clamp(std::min({kResultScale, (x1 - x0) / kBoardW, (y1 - y0) / (2 * kBoardH + kVsGap)}), 0.4,
+                                kResultScale);
     const double w = kBoardW * s, h = kBoardH * s, gap = kVsGap * s;
     const double x = x0 + std::max(0.0, (x1 - x0 - w) / 2);
     const double y = y0 + std::max(0.0, (y1 - y0 - (2 * h + gap)) / 2);
@@ -302,7 +308,8 @@ void GameScreen::showBoards(bool on) {
 }
 
 CustomTextField* GameScreen::panelText(const std::string& n) const {
-    for (CustomTextField* t : {recordTxt_, titleTxt_, entryTxt_, prizeTxt_, oversTxt_, playersTxt_, statusTxt_, hintTxt_})
+    for (CustomTextField* t :
+         {recordTxt_, titleTxt_, entryTxt_, prizeTxt_, oversTxt_, playersTxt_, statusTxt_, hintTxt_})
         if (t && t->name == n) return t;
     return nullptr;
 }
@@ -313,10 +320,10 @@ CustomButton* GameScreen::panelButton(const std::string& n) const {
 
 void GameScreen::fillPanel() {
     const MPMatchData& d = MPMatchData::key;
-    setText(recordTxt_, "Match Played:" + std::to_string(d.TOTAL_MATCH) + "\n<font color='#30CC01'>W:" +
-                            std::to_string(d.TOTAL_WON) + "</font> <font color='#E72E06'>L:" +
-                            std::to_string(d.TOTAL_LOSS) + "</font> <font color='#FFCC00'>T:" +
-                            std::to_string(d.TOTAL_TIE) + "</font>");
+    setText(recordTxt_, "Match Played:" + std::to_string(d.TOTAL_MATCH) +
+                            "\n<font color='#30CC01'>W:" + std::to_string(d.TOTAL_WON) +
+                            "</font> <font color='#E72E06'>L:" + std::to_string(d.TOTAL_LOSS) +
+                            "</font> <font color='#FFCC00'>T:" + std::to_string(d.TOTAL_TIE) + "</font>");
     const auto t = d.table();
     if (!t) return;
     setText(titleTxt_, t->tableName);
@@ -383,7 +390,8 @@ void GameScreen::onShow() {
                                                             [this](Event& e) { onSocketResponse(e.data); });
         for (CustomButton* b : {exitBtn_, joinBtn_, leaveBtn_}) {
             const std::string n = b->name;
-            buttonListeners_.emplace_back(b, b->addEventListener(EventType::TRIGGERED, [this, n](Event&) { onClickButtons(n); }));
+            buttonListeners_.emplace_back(
+                b, b->addEventListener(EventType::TRIGGERED, [this, n](Event&) { onClickButtons(n); }));
         }
     }
     if (MPMatchData::key.interruptGame()) resume(member(MPMatchData::key.tableData, "interrupt"));
@@ -491,9 +499,11 @@ void GameScreen::showEndScreen(const std::string& result) {
 void GameScreen::waitForServer(double seconds) {
     waitGroup_.cancelAll();
     const Phase expected = phase_;
-    delayedCall(seconds, [this, expected] {
-        if (phase_ == expected) connectionLost();
-    }, {showing(), waitGroup_.token()});
+    delayedCall(seconds,
+                [this, expected] {
+                    if (phase_ == expected) connectionLost();
+                },
+                {showing(), waitGroup_.token()});
 }
 
 // ---------------------------------------------------------------- the server
@@ -574,7 +584,8 @@ void GameScreen::takeArrays(const json& msg) {
     const json& balls = member(msg, "ballsArray");
     const json& heights = member(msg, "catcherArray");
     if (balls.is_array())
-        for (size_t i = 0; i < balls.size() && i < size_t(kTiles); ++i) _mpBallsArr.push_back(integerOf(balls[i]).value_or(0));
+        for (size_t i = 0; i < balls.size() && i < size_t(kTiles); ++i)
+            _mpBallsArr.push_back(integerOf(balls[i]).value_or(0));
     if (heights.is_array())
         for (size_t i = 0; i < heights.size() && i < size_t(kTiles); ++i)
             _mpCatcherArr.push_back(heights[i].is_number() ? heights[i].get<double>()

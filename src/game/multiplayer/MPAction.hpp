@@ -16,7 +16,8 @@ struct MPAction {
     // The match: paired, the countdown with the players; each ball, the
     // opponent's; the verdict.
     static constexpr const char *GAME_BEGIN = "GameBeginAction", *GAME_TIMER = "GameTimerAction";
-    static constexpr const char *PLAYER_SCORE = "PlayerScoreAction", *OPPONENT_SCORE_UPDATE = "OpponentScoreUpdateAction";
+    static constexpr const char *PLAYER_SCORE = "PlayerScoreAction",
+                                *OPPONENT_SCORE_UPDATE = "OpponentScoreUpdateAction";
     static constexpr const char* GAME_END = "GameEndAction";
     // From the lobby: the connection broke after a table was joined.
     static constexpr const char* SOCKET_CLOSED = "socket_closed";

@@ -63,7 +63,8 @@ struct StatusLook {
     const char* text;
     uint32_t textColour;
 };
-constexpr StatusLook kStatusLooks[] = {{"JOIN", 0xFFFFFF, "OPEN", 0xFFFFFF}, {"WAITING", 0xFFFF00, "WAITING", 0xFFCC00}};
+constexpr StatusLook kStatusLooks[] = {{"JOIN", 0xFFFFFF, "OPEN", 0xFFFFFF},
+                                       {"WAITING", 0xFFFF00, "WAITING", 0xFFCC00}};
 
 constexpr double kTileStep = 150;
 constexpr double kTileScale = 1.1;
@@ -83,7 +84,8 @@ Multiplayer::~Multiplayer() {
     stopKeepAlive();
     // During the game's own end the stage goes first; only a live one is told.
     Application* app = CommonMethods::fun.app();
-    if (socketRequest_ && app && stage() == &app->stage()) app->stage().broadcasts().removeEventListener(socketRequest_);
+    if (socketRequest_ && app && stage() == &app->stage())
+        app->stage().broadcasts().removeEventListener(socketRequest_);
 }
 
 void Multiplayer::onAddedToStage() { ensureBuilt(); }
@@ -106,8 +108,8 @@ void Multiplayer::ensureBuilt() {
     list->position(MultiAlign::CENTER_MIDDLE, 0, MenuLayout::panelDy);
     list_ = list;
 
-    auto* invite = make<CustomTextField>(460, 36, "Invite to play with your friend ->", StaticKeyEngine::Vera, 28,
-                                         0xFFFFFF);
+    auto* invite =
+        make<CustomTextField>(460, 36, "Invite to play with your friend ->", StaticKeyEngine::Vera, 28, 0xFFFFFF);
     invite->name = "inviteText";
     invite->setHAlign(HAlign::Right);
     invite->setAutoScale(true);
@@ -272,19 +274,23 @@ void Multiplayer::onClientEvent(const mp::MPEvent& e) {
             initFor_.reset();
             if (auto id = MPMatchData::key.tableId())
                 if (Application* app = CommonMethods::fun.app())
-                    app->stage().broadcast(GameEvent::SOCKET_RESPONSE, json{{"action", MPAction::SOCKET_CLOSED}, {"tableId", *id}});
+                    app->stage().broadcast(GameEvent::SOCKET_RESPONSE,
+                                           json{{"action", MPAction::SOCKET_CLOSED}, {"tableId", *id}});
             break;
         }
         case T::ConfigLoadFailure:
             logLine(e.error);
             connectionError();
             break;
-        case T::Login: startKeepAlive(); break;
+        case T::Login:
+            startKeepAlive();
+            break;
         case T::LoginError:
             logLine("the server refused the login" + (e.error.empty() ? std::string{} : ": " + e.error));
             connectionError();
             break;
-        case T::Logout: break;
+        case T::Logout:
+            break;
         case T::RoomJoin:
             if (!e.room.empty()) {
                 _room = e.room;
@@ -296,7 +302,9 @@ void Multiplayer::onClientEvent(const mp::MPEvent& e) {
             initFor_.reset();
             connectionError();
             break;
-        case T::ExtensionResponse: onExtensionResponse(e.params); break;
+        case T::ExtensionResponse:
+            onExtensionResponse(e.params);
+            break;
     }
 }
 
@@ -313,11 +321,13 @@ void Multiplayer::startListDeadline() {
     if (!app) return;
     // A server that answers with garbage, or not at all, must not leave the
     // player on "Fetching Room List" for good.
-    app->timers().delayedCall(kListDeadlineSeconds, [this] {
-        if (!overlayShown_ || overlayText_ != kFetchingText) return;
-        logLine("no table list within " + std::to_string(int(kListDeadlineSeconds)) + " s");
-        connectionError();
-    }, {listDeadline_.token(), life_});
+    app->timers().delayedCall(kListDeadlineSeconds,
+                              [this] {
+                                  if (!overlayShown_ || overlayText_ != kFetchingText) return;
+                                  logLine("no table list within " + std::to_string(int(kListDeadlineSeconds)) + " s");
+                                  connectionError();
+                              },
+                              {listDeadline_.token(), life_});
 }
 
 void Multiplayer::retry() {
@@ -337,8 +347,12 @@ void Multiplayer::startKeepAlive() {
     Application* app = CommonMethods::fun.app();
     if (!app) return;
     // On the runtime's timers: the connection is kept while the game is in the background.
-    app->timers().delayedCall(kKeepAliveSeconds, [this] { send(json{{"action", MPAction::ACK}}, true); },
-                              {_ackTimer.token(), life_}, nullptr, 0);
+    app->timers().delayedCall(
+        kKeepAliveSeconds,
+        [this] {
+            send(json{{"action", MPAction::ACK}}, true);
+        },
+        {_ackTimer.token(), life_}, nullptr, 0);
 }
 
 void Multiplayer::stopKeepAlive() { _ackTimer.cancelAll(); }
@@ -500,8 +514,8 @@ Node* Multiplayer::makeTile(const TableRecord& r) {
                                  r.status};
     const char* names[] = {"entry", "prize", "overs", "players", "status"};
     for (size_t k = 0; k < std::size(lines); ++k) {
-        auto* line = skin->make<CustomTextField>(kLine.width, kLine.height, lines[k], StaticKeyEngine::FlorencesansBlack,
-                                                 15, 0xFFFFFF);
+        auto* line = skin->make<CustomTextField>(kLine.width, kLine.height, lines[k],
+                                                 StaticKeyEngine::FlorencesansBlack, 15, 0xFFFFFF);
         line->name = names[k];
         line->setHAlign(HAlign::Left);
         line->setAutoScale(true);

@@ -18,21 +18,21 @@ public:
 
 class BallFlight {
 public:
-    static constexpr int YORKER = 1, FULLTASS = 2, GOODLENGTH = 3, FULLPITCH = 4, SHORTPITCH = 5,
-                         BOUNCER = 6, lastBall = 7;
+    static constexpr int YORKER = 1, FULLTASS = 2, GOODLENGTH = 3, FULLPITCH = 4, SHORTPITCH = 5, BOUNCER = 6,
+                         lastBall = 7;
     static constexpr double kPictureScale = 0.35;
     static constexpr uint32_t kWhite = 0xFFFFFF, kMagenta = 0xFF00FF;
 
     // Built hidden, as the match screen adds it.
     BallFlight(double stageHeight, TextureSize picture);
 
-    bool hit = false;     // the bat has met the ball
-    bool run = false;     // a run zone has met it after the hit
-    bool wicket = false;  // it has bowled or been caught
+    bool hit = false;               // the bat has met the ball
+    bool run = false;               // a run zone has met it after the hit
+    bool wicket = false;            // it has bowled or been caught
     double xSpeed = 0, ySpeed = 0;  // units per tick; negative x is towards the batsman
     double gravity = 0;
-    double bounce = 0;    // negative factor for ySpeed below the ground line
-    int groundY = 400;    // the stage height minus 80, truncated
+    double bounce = 0;  // negative factor for ySpeed below the ground line
+    int groundY = 400;  // the stage height minus 80, truncated
 
     // Starts a delivery of `type`; a number without a row keeps the last speeds
     // and position and still adds 4 to xSpeed.

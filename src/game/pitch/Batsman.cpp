@@ -12,9 +12,7 @@ Batsman::Batsman(Vec2 entry) : entry_(entry) {
     _batQuad.rotation = -85;
 }
 
-void Batsman::setCurrentFrame(double frame) {
-    frame_ = std::isfinite(frame) ? static_cast<int>(std::trunc(frame)) : 0;
-}
+void Batsman::setCurrentFrame(double frame) { frame_ = std::isfinite(frame) ? static_cast<int>(std::trunc(frame)) : 0; }
 
 const BatPose* Batsman::_frameQuadDet(int frame) {
     int i = frame - kBatPoses.front().frame;

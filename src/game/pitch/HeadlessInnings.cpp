@@ -12,8 +12,7 @@ T cycled(const std::vector<T>& v, size_t i, T fallback) {
 
 class Innings {
 public:
-    Innings(Random& random, const InningsSetup& setup)
-        : setup_(setup), pitch_(random, setup.config, setup.textures) {}
+    Innings(Random& random, const InningsSetup& setup) : setup_(setup), pitch_(random, setup.config, setup.textures) {}
 
     InningsRecord run() {
         Scorecard& card = pitch_.scorecard();

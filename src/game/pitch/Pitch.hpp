@@ -49,8 +49,7 @@
 namespace pv::game::pitch {
 
 // `forceByLuck`: the upward launch speeds of a beginner's hit.
-inline constexpr std::array<double, 12> forceByLuck{-14, -20, -10, -11, -21, -23,
-                                                    -3,  -12, -17, -18, -13, -9};
+inline constexpr std::array<double, 12> forceByLuck{-14, -20, -10, -11, -21, -23, -3, -12, -17, -18, -13, -9};
 
 enum class PitchEventType {
     BallReleased,   // value: the `DeliveryType`

@@ -8,8 +8,7 @@ namespace pv::game::pitch {
 
 int PitchConfig::matchTickMs(std::string_view runtimeVersion) {
     std::string lower(runtimeVersion);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return lower.find("and") != std::string::npos ? 24 : 34;
 }
 

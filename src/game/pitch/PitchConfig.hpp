@@ -18,13 +18,13 @@ enum class FielderHeights {
 };
 
 struct PitchConfig {
-    double stageHeight = 480;  // `LUMO_HEIGHT`, never below 480
-    int tickMs = 34;           // the physics tick
-    bool expert = true;        // `_isExpertLevel`: power sets the lift, and a fielder can catch
-    bool multiPlayer = false;  // `isMultiPlayer`: server deliveries and fielder heights
-    Vec2 stumpsOffset{53, -95};    // bottom-left offset of the stumps box
-    double launchPower = -21;      // ySpeed of a hit per unit of power
-    double fielderScale = 0.8;     // the fielder's scale outside the super ball
+    double stageHeight = 480;    // `LUMO_HEIGHT`, never below 480
+    int tickMs = 34;             // the physics tick
+    bool expert = true;          // `_isExpertLevel`: power sets the lift, and a fielder can catch
+    bool multiPlayer = false;    // `isMultiPlayer`: server deliveries and fielder heights
+    Vec2 stumpsOffset{53, -95};  // bottom-left offset of the stumps box
+    double launchPower = -21;    // ySpeed of a hit per unit of power
+    double fielderScale = 0.8;   // the fielder's scale outside the super ball
     double fielderPulseScale = 0.8;
     FielderHeights fielderHeights = FielderHeights::Match;
     DeliveryChoice deliveryChoice = DeliveryChoice::ByBallNumber;
@@ -33,7 +33,7 @@ struct PitchConfig {
     bool keepScore = true;
     // At a delivery's end the stance restarts (match) or the frame only returns to 0 (training).
     bool restartStanceAtEnd = true;
-    double catchEndSeconds = 2;    // from a catch to the end of its delivery
+    double catchEndSeconds = 2;  // from a catch to the end of its delivery
 
     // The match screen's tick: 24 ms when the runtime's version string, lower-cased,
     // contains "and" (Android), else 34 ms.

@@ -48,8 +48,7 @@ inline Vec2 batsmanEntry(double stageHeight) { return {110, stageHeight - 245}; 
 // Boxes meet when they overlap with a positive area; touching is not meeting,
 // and an empty box meets nothing.
 inline bool boxesMeet(const Rect& a, const Rect& b) {
-    return std::min(a.right(), b.right()) > std::max(a.x, b.x) &&
-           std::min(a.bottom(), b.bottom()) > std::max(a.y, b.y);
+    return std::min(a.right(), b.right()) > std::max(a.x, b.x) && std::min(a.bottom(), b.bottom()) > std::max(a.y, b.y);
 }
 
 }  // namespace pv::game::pitch

@@ -42,14 +42,13 @@ void Scorecard::dismissalBookkeeping() {
     }
 }
 
-InningsStep afterDelivery(const Scorecard& c, bool isTestMatch, bool isMultiPlayer,
-                          bool superBallStarted) {
+InningsStep afterDelivery(const Scorecard& c, bool isTestMatch, bool isMultiPlayer, bool superBallStarted) {
     if (isMultiPlayer) return c._totalBalls > c._ballsCnt ? InningsStep::NextBall : InningsStep::End;
     bool ballsAndRunsLeft = c._totalBalls > c._ballsCnt && c._score < c._targetScore;
     bool wicketsLeft = c._wicketCnt < c._totalWicket;
     if ((isTestMatch || ballsAndRunsLeft) && wicketsLeft) return InningsStep::NextBall;
-    if (!superBallStarted && wicketsLeft && c._score == c._targetScore - 1 &&
-        c._ballsCnt == c._totalBalls && !isTestMatch)
+    if (!superBallStarted && wicketsLeft && c._score == c._targetScore - 1 && c._ballsCnt == c._totalBalls &&
+        !isTestMatch)
         return InningsStep::SuperBall;
     return InningsStep::End;
 }

@@ -10,7 +10,7 @@ namespace pv::game::pitch {
 
 struct Scorecard {
     // Set by the mode before the innings.
-    int _totalBalls = 0;   // 0: no limit (test and live)
+    int _totalBalls = 0;  // 0: no limit (test and live)
     int _targetScore = 0;
     int _totalWicket = 0;
     // Counted by the pitch.
@@ -40,7 +40,6 @@ struct Scorecard {
 enum class InningsStep { NextBall, SuperBall, End };
 
 // What follows a delivery that has ended (and its milestone pause, if any).
-InningsStep afterDelivery(const Scorecard& card, bool isTestMatch, bool isMultiPlayer,
-                          bool superBallStarted);
+InningsStep afterDelivery(const Scorecard& card, bool isTestMatch, bool isMultiPlayer, bool superBallStarted);
 
 }  // namespace pv::game::pitch

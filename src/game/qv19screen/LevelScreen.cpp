@@ -12,8 +12,8 @@ constexpr const char* kTableHeader = " M   W   L   R.R  Pts";
 }  // namespace
 
 LevelScreen::LevelScreen()
-    : BaseLevelScreen(QV19Data::key, LevelLook{3, {"Group stage", "Knock-out stage", "Final"}, "QV Cup 2019-Final",
-                                               20, 1.5, 15}),
+    : BaseLevelScreen(QV19Data::key,
+                      LevelLook{3, {"Group stage", "Knock-out stage", "Final"}, "QV Cup 2019-Final", 20, 1.5, 15}),
       cup_(QV19Data::key) {}
 
 Node* LevelScreen::card(const std::string& cardName) const {
@@ -37,8 +37,8 @@ void LevelScreen::buildViews(double top) {
     auto* top5 = titleText(*_level1Container, "Top 5 Teams", 30, top + 4, 130, 26, 18, kGold);
     top5->name = "gATxt";
     top5->setHAlign(HAlign::Left);
-    _level1Rule = addText(*this, "* TOP 4 TEAMS ELIGIBLE FOR SEMI-FINALS\nAll teams should play 9 matches",
-                          left_ + 18, top + kBoxHeight + 12, 380, 60, 17, kWhite, true);
+    _level1Rule = addText(*this, "* TOP 4 TEAMS ELIGIBLE FOR SEMI-FINALS\nAll teams should play 9 matches", left_ + 18,
+                          top + kBoxHeight + 12, 380, 60, 17, kWhite, true);
     _level1Rule->name = "level1Rule";
     if (auto* t = dynamic_cast<TextField*>(_level1Rule)) t->setHAlign(HAlign::Left);
 

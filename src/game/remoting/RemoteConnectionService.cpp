@@ -50,8 +50,8 @@ RemoteConnectionService::RemoteConnectionService(std::string url, std::string lo
 
 std::shared_ptr<RemoteConnectionService> RemoteConnectionService::create(std::string gatewayURL,
                                                                          std::string loadedEvent,
-                                                                         std::string readyEvent,
-                                                                         std::string faultEvent, unsigned encoding) {
+                                                                         std::string readyEvent, std::string faultEvent,
+                                                                         unsigned encoding) {
     return std::make_shared<RemoteConnectionService>(std::move(gatewayURL), std::move(loadedEvent),
                                                      std::move(readyEvent), std::move(faultEvent), encoding);
 }
@@ -84,8 +84,8 @@ void RemoteConnectionService::send(const std::string& method, std::vector<amf::V
     pending_[call] = 0;
     const Token alive = life_.token();
     std::weak_ptr<Gateway> gateway = gateway_;
-    accessTokens.current(player, [this, alive, gateway, call, method = method_, args = args_,
-                                  url = gatewayURL, headers = headers, encoding = encoding_](const std::string& token) {
+    accessTokens.current(player, [this, alive, gateway, call, method = method_, args = args_, url = gatewayURL,
+                                  headers = headers, encoding = encoding_](const std::string& token) {
         const bool waiting = !alive.expired() && pending_.count(call) && pending_[call] == 0;
         if (waiting) {
             pending_.erase(call);
@@ -96,8 +96,9 @@ void RemoteConnectionService::send(const std::string& method, std::vector<amf::V
         auto g = gateway.lock();
         if (!g || token.empty()) return;
         bool tooLong = false;
-        if (HttpRequestId id = postCall(*g, url, method, g->nextResponseUri(), args, encoding, headers, token,
-                                        [](const HttpResponse&) {}, tooLong))
+        if (HttpRequestId id = postCall(
+                *g, url, method, g->nextResponseUri(), args, encoding, headers, token, [](const HttpResponse&) {},
+                tooLong))
             g->client().detach(id);
     });
 }
@@ -112,11 +113,12 @@ void RemoteConnectionService::post(uint64_t call, const std::string& method, con
     const std::string uri = gateway->nextResponseUri();
     const Token alive = life_.token();
     bool tooLong = false;
-    HttpRequestId request = postCall(*gateway, gatewayURL, method, uri, args, encoding_, headers, token,
-                                     [this, alive, call, uri](const HttpResponse& r) {
-                                         if (!alive.expired()) onReply(call, uri, r);
-                                     },
-                                     tooLong);
+    HttpRequestId request = postCall(
+        *gateway, gatewayURL, method, uri, args, encoding_, headers, token,
+        [this, alive, call, uri](const HttpResponse& r) {
+            if (!alive.expired()) onReply(call, uri, r);
+        },
+        tooLong);
     if (request == 0) {
         // A method name too long for the envelope was never sent; anything else could not be.
         onNetStatus(tooLong ? status::CallFailed : status::ConnectFailed);
@@ -151,10 +153,8 @@ void RemoteConnectionService::onReply(uint64_t call, const std::string& response
         return;
     }
     if (onServerAnswer) onServerAnswer();
-    if (reply->fault)
-        onFault(reply->body);
-    else
-        onResult(reply->body);
+    if (reply->fault) onFault(reply->body);
+    else onResult(reply->body);
 }
 
 void RemoteConnectionService::onNetStatus(const std::string& code) {
@@ -167,8 +167,7 @@ void RemoteConnectionService::onNetStatus(const std::string& code) {
         // The toast is the player's, not the caller's: it shows even when a listener dropped the connection.
         if (warn) CommonMethods::fun.onShowToast(kConnectionFailedToast);
         if (alive) connectionClose();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 // A fault closes the connection too: no caller listens for faults, and an open

@@ -113,8 +113,7 @@ public:
     // Calls `method` ("pitchvale.getRank") with the arguments in order.
     void send(const std::string& method, std::vector<amf::Value> args);
     template <class... A>
-        requires(std::constructible_from<amf::Value, A> && ...)
-    void send(const std::string& method, A&&... args) {
+    requires(std::constructible_from<amf::Value, A>&&...) void send(const std::string& method, A&&... args) {
         send(method, std::vector<amf::Value>{amf::Value(std::forward<A>(args))...});
     }
 

@@ -34,9 +34,9 @@ std::vector<amf::Value> userScoreArgs(const UserData& user, const CareerReport& 
     nlohmann::json trophies = nlohmann::json::object();
     for (const auto& [key, won] : user.TROPHY_DATA)
         if (won) trophies[key] = true;
-    return {user.FB_ID,   user.FB_NAME,  user.EMAIL_ID,  user.COUNTRY,     r.runs,         r.balls,
-            r.innings,    r.wickets,     r.played,       r.won,            r.highScore,    r.trophyNow,
-            r.fours,      r.sixes,       r.fifties,      r.hundreds,       r.starsEarned,  trophies.dump()};
+    return {user.FB_ID, user.FB_NAME, user.EMAIL_ID, user.COUNTRY, r.runs,        r.balls,
+            r.innings,  r.wickets,    r.played,      r.won,        r.highScore,   r.trophyNow,
+            r.fours,    r.sixes,      r.fifties,     r.hundreds,   r.starsEarned, trophies.dump()};
 }
 
 }  // namespace pv::game::remoting

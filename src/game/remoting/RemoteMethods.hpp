@@ -42,7 +42,7 @@ inline constexpr int kNoPlayer = -1;
 struct RemoteMethod {
     std::string_view name;
     size_t argCount;
-    bool warns;  // a failed call shows the toast (the reads stay silent)
+    bool warns;                 // a failed call shows the toast (the reads stay silent)
     int playerArg = kNoPlayer;  // the argument holding the social id it writes for
 };
 
@@ -79,9 +79,9 @@ struct CareerReport {
     int64_t innings = 0;
     int64_t wickets = 0;
     int64_t played = 1;
-    int64_t won = 0;          // 0 or 1
-    double highScore = 0;     // the career high score, negative = not out
-    int64_t trophyNow = 0;    // a tournament won for the first time now: 0 or 1
+    int64_t won = 0;        // 0 or 1
+    double highScore = 0;   // the career high score, negative = not out
+    int64_t trophyNow = 0;  // a tournament won for the first time now: 0 or 1
     int64_t fours = 0;
     int64_t sixes = 0;
     int64_t fifties = 0;

@@ -12,9 +12,9 @@ enum class AdResult {
     VideoNotAvailable,  // nothing to load, or the loaded one was dropped
     Error,
     VideoStarted,
-    ClosedAfterEnd,     // watched to the end: the reward is earned
+    ClosedAfterEnd,  // watched to the end: the reward is earned
     ClosedBeforeEnd,
-    Unable,             // the service was not started, or could not ask
+    Unable,  // the service was not started, or could not ask
 };
 
 struct RewardedVideoSettings {

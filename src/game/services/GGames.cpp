@@ -104,8 +104,7 @@ void GGames::accessTokenFor(const std::string& id, std::function<void(const std:
     if (!asked) once({});
 }
 
-std::string GGames::profilePictureUrl(const std::string& id, const std::string& type, int width,
-                                      int height) const {
+std::string GGames::profilePictureUrl(const std::string& id, const std::string& type, int width, int height) const {
     std::string url;
     if (network_) guarded([&] { url = network_->pictureUrl(id, type, width, height); });
     return url;
@@ -137,8 +136,7 @@ void GGames::onNetworkEvent(SocialEvent e) {
 
 void GGames::readProfile() {
     guarded([&] {
-        network_->requestOwnProfile({"email"}, [this, life = life_.token(),
-                                                asked = signOuts_](ProfileAnswer answer) {
+        network_->requestOwnProfile({"email"}, [this, life = life_.token(), asked = signOuts_](ProfileAnswer answer) {
             if (!life.expired()) onProfile(answer, asked);
         });
     });

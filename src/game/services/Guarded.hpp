@@ -9,8 +9,7 @@ template <class F>
 void guarded(F&& fn) noexcept {
     try {
         fn();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 }  // namespace pv::game::services

@@ -107,8 +107,9 @@ void Ball::afterTick() {
     const Vec2 to = core_.trailTarget();
     CustomSparkSystem* t = trail_;
     Tween& tw = c->tweenValue(kTrailGlide, ease::linear, {lifeToken(), t->lifeToken()}, this);
-    tw.animate(t->emitterX(), to.x, [t](double v) { t->setEmitterX(v); })
-        .animate(t->emitterY(), to.y, [t](double v) { t->setEmitterY(v); });
+    tw.animate(t->emitterX(), to.x, [t](double v) { t->setEmitterX(v); }).animate(t->emitterY(), to.y, [t](double v) {
+        t->setEmitterY(v);
+    });
     glide_ = tw.id();
 }
 

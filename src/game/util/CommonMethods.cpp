@@ -67,9 +67,8 @@ void CommonMethods::startPush() {
         if (!push_->supported()) return;
         if (push_->notificationsAvailable()) {
             push_->start(pushAppId_, pushSender_);
-            push_->setListener([this](services::PushEvent kind, const services::PushNotification& n) {
-                onPushNotification(kind, n);
-            });
+            push_->setListener(
+                [this](services::PushEvent kind, const services::PushNotification& n) { onPushNotification(kind, n); });
         }
         if (!push_->notificationsEnabled()) push_->registerForNotifications();
     });
@@ -136,15 +135,16 @@ void CommonMethods::registerNotifications() {
         notifications_ = std::make_unique<LocalNotifications>(app_->timers());
         notifications_->onDelivered = [this](const LocalNotification& n) { onShowToast(n.title + " " + n.text); };
         LocalNotifications* list = notifications_.get();
-        app_->addScriptCommand("notifications", [this, list](const std::vector<std::string>&) -> std::optional<std::string> {
-            if (notifications_.get() != list) return std::string("no local notifications");
-            for (const LocalNotification& n : list->pending())
-                std::printf("notification %d in %.0f s: %s / %s / %s\n", n.id, n.fireAt - list->now(), n.title.c_str(),
-                            n.text.c_str(), n.action.c_str());
-            if (list->pending().empty()) std::printf("notifications: none scheduled\n");
-            std::fflush(stdout);
-            return std::nullopt;
-        });
+        app_->addScriptCommand(
+            "notifications", [this, list](const std::vector<std::string>&) -> std::optional<std::string> {
+                if (notifications_.get() != list) return std::string("no local notifications");
+                for (const LocalNotification& n : list->pending())
+                    std::printf("notification %d in %.0f s: %s / %s / %s\n", n.id, n.fireAt - list->now(),
+                                n.title.c_str(), n.text.c_str(), n.action.c_str());
+                if (list->pending().empty()) std::printf("notifications: none scheduled\n");
+                std::fflush(stdout);
+                return std::nullopt;
+            });
     }
     if (!notifications_->registered()) notifications_->registerForNotifications();
 }

@@ -33,13 +33,12 @@ public:
     void onShowToast(const std::string& msg, const Node& keepClear);
     // The platform's modal yes/no dialog; the answer arrives later. Without a
     // dialog service nothing is asked, `onAnswer` never runs and the result is false.
-    bool showYesNo(const std::string& title, const std::string& text, const std::string& yes,
-                   const std::string& no, std::function<void(bool)> onAnswer);
+    bool showYesNo(const std::string& title, const std::string& text, const std::string& yes, const std::string& no,
+                   std::function<void(bool)> onAnswer);
     // A modal message with the single button "Continue"; `continueFun` runs when
     // it is dismissed. Without a dialog service `continueFun` runs at once (so a
     // caller waiting on it is never stuck) and the result is false.
-    bool displayNotification(const std::string& title, const std::string& msg,
-                             std::function<void()> continueFun = {});
+    bool displayNotification(const std::string& title, const std::string& msg, std::function<void()> continueFun = {});
     void exitApp();
 
     // ---- push ----

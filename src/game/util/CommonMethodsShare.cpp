@@ -77,7 +77,8 @@ void CommonMethods::onShareIt(const std::string& type) {
             if (!net || !net->supported()) return;
             services::ShareContent content{"Pitchvale Live", text, link, setting(app_, "store-picture")};
             net->shareDialog(content, [](services::ShareResult r) {
-                if (r == services::ShareResult::Finished) CommonMethods::fun.onShowToast("Shared to your FACEBOOK WALL");
+                if (r == services::ShareResult::Finished)
+                    CommonMethods::fun.onShowToast("Shared to your FACEBOOK WALL");
                 else CommonMethods::fun.onShowToast("Facebook Sharing Failed");
             });
         } else if (type == "twitter") {
@@ -104,7 +105,8 @@ void CommonMethods::onRateUs() {
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::system_clock::now().time_since_epoch())
                                 .count();
-            app_->openURL(withQuery("market://details", {{"id", setting(app_, "app-id")}, {"qzntime", std::to_string(ms)}}));
+            app_->openURL(
+                withQuery("market://details", {{"id", setting(app_, "app-id")}, {"qzntime", std::to_string(ms)}}));
         } else if (auto link = setting(app_, "rate-link"); !link.empty()) {
             app_->openURL(link);
         }

@@ -25,8 +25,10 @@ void PitchDriver::start(Node& screen, Token showing, Application* app) {
     });
     if (app_) {
         EventDispatcher& events = app_->events();
-        events.addEventListener(EventType::DEACTIVATE, [this](Event&) { onBackground(true); }, appListening_.token());
-        events.addEventListener(EventType::ACTIVATE, [this](Event&) { onBackground(false); }, appListening_.token());
+        events.addEventListener(
+            EventType::DEACTIVATE, [this](Event&) { onBackground(true); }, appListening_.token());
+        events.addEventListener(
+            EventType::ACTIVATE, [this](Event&) { onBackground(false); }, appListening_.token());
         background_ = !app_->active();
     }
 }
@@ -67,7 +69,8 @@ void PitchDriver::applyTick() {
     tickGroup_.cancelAll();
     tickRunning_ = false;
     if (!tickWanted_ || paused_ || background_ || !app_ || !screen_) return;
-    app_->timers().delayedCall(tickMs_ / 1000.0, [this] { onTick(); }, {showing_, tickGroup_.token()}, screen_, 0);
+    app_->timers().delayedCall(
+        tickMs_ / 1000.0, [this] { onTick(); }, {showing_, tickGroup_.token()}, screen_, 0);
     tickRunning_ = true;
 }
 

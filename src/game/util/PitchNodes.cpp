@@ -19,7 +19,6 @@ namespace pv::game {
 
 namespace {
 
-
 pitch::TextureSize sizeOf(const std::optional<Texture>& t, pitch::TextureSize fallback) {
     return t ? pitch::TextureSize{t->width(), t->height()} : fallback;
 }
@@ -31,9 +30,9 @@ struct SignPlace {
     double dx, dy;
 };
 constexpr SignPlace kSigns[] = {
-    {"gamescreen/boundary/six/six0001", -16, -395},   {"gamescreen/boundary/four/four0001", -5, -317},
+    {"gamescreen/boundary/six/six0001", -16, -395},    {"gamescreen/boundary/four/four0001", -5, -317},
     {"gamescreen/boundary/three/three0001", -4, -240}, {"gamescreen/boundary/two/two0001", -5, -165},
-    {"gamescreen/boundary/one/one0001", -15, -85},    {"gamescreen/boundary/win/win0001", 0, -288},
+    {"gamescreen/boundary/one/one0001", -15, -85},     {"gamescreen/boundary/win/win0001", 0, -288},
     {"gamescreen/boundary/loss/loss0001", -2, 0},
 };
 

@@ -227,18 +227,17 @@ void SpinGame::onStopped() {
     if (stars_ && known) stars_->start(kStarfall);
     if (known) SoundManager::key.playTempSnd("starfall", 0.5);
     if (c) {
-        c->delayedCall(
-            kPrizeShow,
-            [this, c] {
-                phase_ = Phase::SlidingOut;
-                c->tween(*this, kSlide, ease::linear, {slide_.token(), lifeToken()})
-                    .to(TweenProp::Y, -stageHeight())
-                    .onComplete([this] {
-                        phase_ = Phase::Hidden;
-                        Node::setVisible(false);
-                    });
-            },
-            {slide_.token(), lifeToken()});
+        c->delayedCall(kPrizeShow,
+                       [this, c] {
+                           phase_ = Phase::SlidingOut;
+                           c->tween(*this, kSlide, ease::linear, {slide_.token(), lifeToken()})
+                               .to(TweenProp::Y, -stageHeight())
+                               .onComplete([this] {
+                                   phase_ = Phase::Hidden;
+                                   Node::setVisible(false);
+                               });
+                       },
+                       {slide_.token(), lifeToken()});
     }
     tellServer();
 }

@@ -31,8 +31,8 @@ struct SpinSegment {
     int angle;
     int endAngle;
 };
-inline constexpr std::array<SpinSegment, 6> kSpinSegments{{
-    {10, 360, 0}, {100, 60, 60}, {50, 120, 120}, {40, 180, 180}, {30, 240, -120}, {20, 300, -60}}};
+inline constexpr std::array<SpinSegment, 6> kSpinSegments{
+    {{10, 360, 0}, {100, 60, 60}, {50, 120, 120}, {40, 180, 180}, {30, 240, -120}, {20, 300, -60}}};
 std::optional<SpinSegment> spinSegment(uint32_t prize);
 
 // The turning wheel, a frame at a time, without drawing: the fast phase

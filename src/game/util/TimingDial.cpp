@@ -31,10 +31,14 @@ std::vector<Vec2> TimingDial::needleOutline(double degrees, double width, double
         poly.push_back({kPivotX + p.x * c - p.y * s, kPivotY + p.x * s + p.y * c});
     auto atX = [](Vec2 a, Vec2 b, double x) { return Vec2{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
     auto atY = [](Vec2 a, Vec2 b, double y) { return Vec2{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
-    poly = clipEdge(poly, [](Vec2 p) { return p.x >= 0; }, [&](Vec2 a, Vec2 b) { return atX(a, b, 0); });
-    poly = clipEdge(poly, [&](Vec2 p) { return p.x <= width; }, [&](Vec2 a, Vec2 b) { return atX(a, b, width); });
-    poly = clipEdge(poly, [](Vec2 p) { return p.y >= 0; }, [&](Vec2 a, Vec2 b) { return atY(a, b, 0); });
-    poly = clipEdge(poly, [&](Vec2 p) { return p.y <= height; }, [&](Vec2 a, Vec2 b) { return atY(a, b, height); });
+    poly = clipEdge(
+        poly, [](Vec2 p) { return p.x >= 0; }, [&](Vec2 a, Vec2 b) { return atX(a, b, 0); });
+    poly = clipEdge(
+        poly, [&](Vec2 p) { return p.x <= width; }, [&](Vec2 a, Vec2 b) { return atX(a, b, width); });
+    poly = clipEdge(
+        poly, [](Vec2 p) { return p.y >= 0; }, [&](Vec2 a, Vec2 b) { return atY(a, b, 0); });
+    poly = clipEdge(
+        poly, [&](Vec2 p) { return p.y <= height; }, [&](Vec2 a, Vec2 b) { return atY(a, b, height); });
     return poly;
 }
 

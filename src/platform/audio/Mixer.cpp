@@ -92,7 +92,7 @@ SoundChannel Mixer::play(const std::filesystem::path& file, double volume, int r
 SoundChannel Mixer::playStream(const std::filesystem::path& file, double volume, int repeats) {
     if (!open_) return {};
     Mix_HaltMusic();
-    stream_.reset();  // a new file, or the same one from its start
+    stream_.reset();                // a new file, or the same one from its start
     streamSerial_ = nextSerial_++;  // the old handle is stale from here on, whatever happens next
     Mix_Music* m = Mix_LoadMUS(file.string().c_str());
     if (!m) {

@@ -62,8 +62,12 @@ public:
     static constexpr int kStreamChannel = 1 << 20;
 
 private:
-    struct ChunkFree { void operator()(Mix_Chunk* c) const; };
-    struct MusicFree { void operator()(_Mix_Music* m) const; };
+    struct ChunkFree {
+        void operator()(Mix_Chunk* c) const;
+    };
+    struct MusicFree {
+        void operator()(_Mix_Music* m) const;
+    };
     Mix_Chunk* load(const std::filesystem::path& file);
     int freeChannel();
 

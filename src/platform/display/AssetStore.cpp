@@ -79,13 +79,13 @@ std::optional<std::pair<double, double>> svgSize(const std::string& text) {
 struct CacheHeader {
     char magic[8];
     uint32_t version;
-    uint32_t unitW, unitH;        // the picture's size in its units
-    uint32_t fullW, fullH;        // the rasterised picture, before trimming, in pixels
-    uint32_t innerX, innerY;      // where the kept pixels lie in it
-    uint32_t keptW, keptH;        // the kept pixels
-    uint32_t dataSize;            // of the deflated ARGB rows that follow
+    uint32_t unitW, unitH;    // the picture's size in its units
+    uint32_t fullW, fullH;    // the rasterised picture, before trimming, in pixels
+    uint32_t innerX, innerY;  // where the kept pixels lie in it
+    uint32_t keptW, keptH;    // the kept pixels
+    uint32_t dataSize;        // of the deflated ARGB rows that follow
     uint64_t key;
-    uint64_t sum;                 // of this header (with sum 0) and the data
+    uint64_t sum;  // of this header (with sum 0) and the data
 };
 static_assert(sizeof(CacheHeader) == 64, "no padding in the cache header");
 
@@ -108,7 +108,7 @@ struct AssetStore::Job {
     double scale = 1;
     std::optional<fs::path> cacheDir;
     uint64_t key = 0;  // of the file's content and how it is rasterised (SVG only)
-    int state = 0;  // 0 waiting, 1 taken, 2 done (guarded by the store's mutex)
+    int state = 0;     // 0 waiting, 1 taken, 2 done (guarded by the store's mutex)
 
     // Results.
     SDL_Surface* surface = nullptr;  // the kept pixels
@@ -218,7 +218,8 @@ void AssetStore::Job::trimSurface() {
     // The smallest rectangle holding every pixel that is not fully transparent.
     int x0 = surface->w, y0 = surface->h, x1 = -1, y1 = -1;
     for (int y = 0; y < surface->h; ++y) {
-        auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+        auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
         for (int x = 0; x < surface->w; ++x) {
             if ((row[x] >> 24) == 0) continue;
             x0 = std::min(x0, x);
@@ -264,8 +265,8 @@ bool AssetStore::Job::readCache(const fs::path& entry, uint64_t cacheKey) {
         out = reinterpret_cast<Bytef*>(rows.data());
     }
     uLongf size = static_cast<uLongf>(row * h.keptH);
-    const bool whole = uncompress(out, &size, reinterpret_cast<const Bytef*>(packed), h.dataSize) == Z_OK &&
-                       size == row * h.keptH;
+    const bool whole =
+        uncompress(out, &size, reinterpret_cast<const Bytef*>(packed), h.dataSize) == Z_OK && size == row * h.keptH;
     if (!whole) {
         SDL_FreeSurface(s);
         return false;
@@ -292,7 +293,8 @@ void AssetStore::Job::writeCache(const fs::path& entry, uint64_t cacheKey) const
     if (static_cast<size_t>(surface->pitch) != row) {
         rows.resize(row * surface->h);
         for (int y = 0; y < surface->h; ++y)
-            std::memcpy(rows.data() + y * row, static_cast<const uint8_t*>(surface->pixels) + size_t(y) * surface->pitch, row);
+            std::memcpy(rows.data() + y * row,
+                        static_cast<const uint8_t*>(surface->pixels) + size_t(y) * surface->pitch, row);
         in = reinterpret_cast<const Bytef*>(rows.data());
     }
     const uLong rawSize = static_cast<uLong>(row * surface->h);
@@ -660,7 +662,8 @@ std::vector<std::string> AssetStore::getTextureNames(const std::string& prefix) 
     std::vector<std::string> out;
     for (auto it = textures_.lower_bound(prefix); it != textures_.end() && it->first.starts_with(prefix); ++it)
         out.push_back(it->first);
-    for (auto it = pendingPictures_.lower_bound(prefix); it != pendingPictures_.end() && it->first.starts_with(prefix); ++it)
+    for (auto it = pendingPictures_.lower_bound(prefix); it != pendingPictures_.end() && it->first.starts_with(prefix);
+         ++it)
         if (!textures_.count(it->first)) out.push_back(it->first);
     std::sort(out.begin(), out.end());
     return out;

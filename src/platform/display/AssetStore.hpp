@@ -30,9 +30,9 @@ namespace pv {
 class AssetStore {
 public:
     struct Options {
-        double scale = 1;        // GPU pixels per picture unit
-        bool packed16 = true;    // keep pictures at 4 bits per channel, where the renderer keeps 16-bit textures
-        bool strict = false;     // a missing name is an error (tests)
+        double scale = 1;      // GPU pixels per picture unit
+        bool packed16 = true;  // keep pictures at 4 bits per channel, where the renderer keeps 16-bit textures
+        bool strict = false;   // a missing name is an error (tests)
         // Rasterised pictures are kept here between runs (none: no cache).
         std::optional<std::filesystem::path> cacheDir;
         // Workers rasterising pictures; 0 = by the machine's cores (at most 4).
@@ -135,11 +135,11 @@ private:
         bool later = false;
         bool onDemand = false;
         mutable bool done = false;
-        mutable std::shared_ptr<Job> job;  // pictures only, until made into a texture
+        mutable std::shared_ptr<Job> job;             // pictures only, until made into a texture
         mutable std::shared_ptr<GpuTexture> waiting;  // handed out before it was made
     };
     std::vector<Queued> queue_;
-    size_t counted_ = 0;           // entries that count in the progress
+    size_t counted_ = 0;  // entries that count in the progress
     mutable size_t countedDone_ = 0;
     mutable size_t next_ = 0;
     mutable std::map<std::string, size_t> pendingPictures_;

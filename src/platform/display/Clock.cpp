@@ -49,8 +49,8 @@ TaskId Clock::add(std::unique_ptr<Animatable> item, std::vector<Token> tokens, c
     return id;
 }
 
-TaskId Clock::delayedCall(double seconds, std::function<void()> fn, std::vector<Token> tokens,
-                          const void* owner, int repeatCount) {
+TaskId Clock::delayedCall(double seconds, std::function<void()> fn, std::vector<Token> tokens, const void* owner,
+                          int repeatCount) {
     return add(std::make_unique<DelayedCall>(seconds, std::move(fn), repeatCount), std::move(tokens), owner);
 }
 
@@ -125,28 +125,52 @@ Tween& Tween::animate(double from, double to, std::function<void(double)> setter
 
 double Tween::read(TweenProp p) const {
     switch (p) {
-        case TweenProp::X: return target_->x();
-        case TweenProp::Y: return target_->y();
-        case TweenProp::ScaleX: return target_->scaleX();
-        case TweenProp::ScaleY: return target_->scaleY();
-        case TweenProp::Rotation: return target_->rotation();
-        case TweenProp::Alpha: return target_->alpha();
-        case TweenProp::PivotX: return target_->pivotX();
-        case TweenProp::PivotY: return target_->pivotY();
+        case TweenProp::X:
+            return target_->x();
+        case TweenProp::Y:
+            return target_->y();
+        case TweenProp::ScaleX:
+            return target_->scaleX();
+        case TweenProp::ScaleY:
+            return target_->scaleY();
+        case TweenProp::Rotation:
+            return target_->rotation();
+        case TweenProp::Alpha:
+            return target_->alpha();
+        case TweenProp::PivotX:
+            return target_->pivotX();
+        case TweenProp::PivotY:
+            return target_->pivotY();
     }
     return 0;
 }
 
 void Tween::write(TweenProp p, double v) {
     switch (p) {
-        case TweenProp::X: target_->setX(v); break;
-        case TweenProp::Y: target_->setY(v); break;
-        case TweenProp::ScaleX: target_->setScaleX(v); break;
-        case TweenProp::ScaleY: target_->setScaleY(v); break;
-        case TweenProp::Rotation: target_->setRotation(v); break;
-        case TweenProp::Alpha: target_->setAlpha(v); break;
-        case TweenProp::PivotX: target_->setPivotX(v); break;
-        case TweenProp::PivotY: target_->setPivotY(v); break;
+        case TweenProp::X:
+            target_->setX(v);
+            break;
+        case TweenProp::Y:
+            target_->setY(v);
+            break;
+        case TweenProp::ScaleX:
+            target_->setScaleX(v);
+            break;
+        case TweenProp::ScaleY:
+            target_->setScaleY(v);
+            break;
+        case TweenProp::Rotation:
+            target_->setRotation(v);
+            break;
+        case TweenProp::Alpha:
+            target_->setAlpha(v);
+            break;
+        case TweenProp::PivotX:
+            target_->setPivotX(v);
+            break;
+        case TweenProp::PivotY:
+            target_->setPivotY(v);
+            break;
     }
 }
 

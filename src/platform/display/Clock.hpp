@@ -39,13 +39,11 @@ public:
     TaskId delayedCall(double seconds, std::function<void()> fn, std::vector<Token> tokens = {},
                        const void* owner = nullptr, int repeatCount = 1);
     // A tween of `target` (which must outlive it or be bound through its token).
-    Tween& tween(Node& target, double duration, EaseFn ease = ease::linear,
-                 std::vector<Token> tokens = {});
+    Tween& tween(Node& target, double duration, EaseFn ease = ease::linear, std::vector<Token> tokens = {});
     // A tween of plain values (no node).
     Tween& tweenValue(double duration, EaseFn ease = ease::linear, std::vector<Token> tokens = {},
                       const void* owner = nullptr);
-    TaskId add(std::unique_ptr<Animatable> item, std::vector<Token> tokens = {},
-               const void* owner = nullptr);
+    TaskId add(std::unique_ptr<Animatable> item, std::vector<Token> tokens = {}, const void* owner = nullptr);
 
     void cancel(TaskId id);
     // Cancels every item scheduled with this owner (a target node, an object).
@@ -90,14 +88,35 @@ public:
     Tween& fadeTo(double alpha) { return to(TweenProp::Alpha, alpha); }
     // Any value through a setter, from `from` to `to`.
     Tween& animate(double from, double to, std::function<void(double)> setter);
-    Tween& delay(double seconds) { delay_ = seconds; return *this; }
+    Tween& delay(double seconds) {
+        delay_ = seconds;
+        return *this;
+    }
     // Extra runs after the first (0 = play once; -1 = forever).
-    Tween& repeat(int count) { repeatCount_ = count; return *this; }
-    Tween& reverse(bool yes = true) { reverse_ = yes; return *this; }
-    Tween& onStart(std::function<void()> fn) { onStart_ = std::move(fn); return *this; }
-    Tween& onUpdate(std::function<void()> fn) { onUpdate_ = std::move(fn); return *this; }
-    Tween& onComplete(std::function<void()> fn) { onComplete_ = std::move(fn); return *this; }
-    Tween& onRepeat(std::function<void()> fn) { onRepeat_ = std::move(fn); return *this; }
+    Tween& repeat(int count) {
+        repeatCount_ = count;
+        return *this;
+    }
+    Tween& reverse(bool yes = true) {
+        reverse_ = yes;
+        return *this;
+    }
+    Tween& onStart(std::function<void()> fn) {
+        onStart_ = std::move(fn);
+        return *this;
+    }
+    Tween& onUpdate(std::function<void()> fn) {
+        onUpdate_ = std::move(fn);
+        return *this;
+    }
+    Tween& onComplete(std::function<void()> fn) {
+        onComplete_ = std::move(fn);
+        return *this;
+    }
+    Tween& onRepeat(std::function<void()> fn) {
+        onRepeat_ = std::move(fn);
+        return *this;
+    }
 
     TaskId id() const { return id_; }
     double duration() const { return duration_; }

@@ -18,10 +18,16 @@ double inQuad(double t) { return t * t; }
 double outQuad(double t) { return -t * (t - 2); }
 double inOutQuad(double t) { return combine(inQuad, outQuad, t); }
 double inCubic(double t) { return t * t * t; }
-double outCubic(double t) { double u = t - 1; return u * u * u + 1; }
+double outCubic(double t) {
+    double u = t - 1;
+    return u * u * u + 1;
+}
 double inOutCubic(double t) { return combine(inCubic, outCubic, t); }
 double inBack(double t) { return t * t * ((kBack + 1) * t - kBack); }
-double outBack(double t) { double u = t - 1; return u * u * ((kBack + 1) * u + kBack) + 1; }
+double outBack(double t) {
+    double u = t - 1;
+    return u * u * ((kBack + 1) * u + kBack) + 1;
+}
 double inOutBack(double t) { return combine(inBack, outBack, t); }
 
 double inElastic(double t) {
@@ -39,8 +45,14 @@ double inOutElastic(double t) { return combine(inElastic, outElastic, t); }
 double outBounce(double t) {
     constexpr double s = 7.5625, p = 2.75;
     if (t < 1 / p) return s * t * t;
-    if (t < 2 / p) { t -= 1.5 / p; return s * t * t + 0.75; }
-    if (t < 2.5 / p) { t -= 2.25 / p; return s * t * t + 0.9375; }
+    if (t < 2 / p) {
+        t -= 1.5 / p;
+        return s * t * t + 0.75;
+    }
+    if (t < 2.5 / p) {
+        t -= 2.25 / p;
+        return s * t * t + 0.9375;
+    }
     t -= 2.625 / p;
     return s * t * t + 0.984375;
 }

@@ -28,8 +28,8 @@ ListenerId EventDispatcher::add(Entry e) {
 }
 
 void EventDispatcher::place(Entry e) {
-    auto at = std::find_if(listeners_.begin(), listeners_.end(),
-                           [&](const Entry& l) { return l.priority < e.priority; });
+    auto at =
+        std::find_if(listeners_.begin(), listeners_.end(), [&](const Entry& l) { return l.priority < e.priority; });
     listeners_.insert(at, std::move(e));
 }
 
@@ -60,8 +60,7 @@ void EventDispatcher::removeAllEventListeners() {
 
 bool EventDispatcher::hasEventListener(const std::string& type) const {
     auto live = [&](const Entry& l) { return l.live() && l.type == type; };
-    return std::any_of(listeners_.begin(), listeners_.end(), live) ||
-           std::any_of(added_.begin(), added_.end(), live);
+    return std::any_of(listeners_.begin(), listeners_.end(), live) || std::any_of(added_.begin(), added_.end(), live);
 }
 
 void EventDispatcher::compact() {

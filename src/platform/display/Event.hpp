@@ -20,7 +20,7 @@ enum class TouchPhase { Began, Moved, Ended };
 struct Touch {
     int id = 0;
     TouchPhase phase = TouchPhase::Began;
-    Vec2 global;      // display-stage units
+    Vec2 global;  // display-stage units
     Node* target = nullptr;
 };
 

@@ -85,7 +85,11 @@ std::unique_ptr<FontAtlas> FontAtlas::build(TTF_Font* font, int pixelSize, std::
         const SDL_Rect& ink = glyphs[i].ink;
         if (ink.w == 0 || ink.w + 2 * kPad > width) continue;
         int w = ink.w + 2 * kPad, h = ink.h + 2 * kPad;
-        if (x + w > width) { x = 0; y += rowH; rowH = 0; }
+        if (x + w > width) {
+            x = 0;
+            y += rowH;
+            rowH = 0;
+        }
         place[i] = SDL_Rect{x, y, w, h};
         x += w;
         rowH = std::max(rowH, h);

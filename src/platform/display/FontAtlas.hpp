@@ -16,9 +16,9 @@ typedef struct _TTF_Font TTF_Font;
 namespace pv {
 
 struct AtlasGlyph {
-    Rect region;             // pixels of the atlas
-    double xOffset = 0;      // from the pen to the region's left edge
-    double yOffset = 0;      // from the line's top to the region's top edge
+    Rect region;         // pixels of the atlas
+    double xOffset = 0;  // from the pen to the region's left edge
+    double yOffset = 0;  // from the line's top to the region's top edge
     double advance = 0;
 };
 

@@ -93,7 +93,8 @@ std::shared_ptr<TTF_Font> FontLibrary::outline(const std::string& name, int pixe
     // are ever in memory (a whole font file is most of a megabyte).
     std::error_code ec;
     const auto size = fs::file_size(*file, ec);
-    SDL_RWops* rw = !ec && size > 0 && size <= kMaxFontFileBytes ? SDL_RWFromFile(file->string().c_str(), "rb") : nullptr;
+    SDL_RWops* rw =
+        !ec && size > 0 && size <= kMaxFontFileBytes ? SDL_RWFromFile(file->string().c_str(), "rb") : nullptr;
     TTF_Font* raw = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (!raw) {
         SDL_Log("fonts: %s is not a usable font: %s", file->c_str(), rw ? TTF_GetError() : "cannot read it");

@@ -35,7 +35,8 @@ void Image::draw(RenderContext& ctx, const Matrix& m, double a) {
         return;
     }
     if (cornersState_ == Corners::Unknown) {
-        const bool shown = RenderContext::quadCorners(&tex_, {0, 0, tex_.width(), tex_.height()}, {0, 0, w_, h_}, corners_);
+        const bool shown =
+            RenderContext::quadCorners(&tex_, {0, 0, tex_.width(), tex_.height()}, {0, 0, w_, h_}, corners_);
         if (tex_.gpu()->resolved()) cornersState_ = shown ? Corners::Shown : Corners::Empty;
         if (!shown) return;
     } else if (cornersState_ == Corners::Empty) {
@@ -55,8 +56,16 @@ void Image::drawScale9(RenderContext& ctx, const Matrix& m, double a, const Rect
     double left = grid.x / sx, right = (tw - grid.right()) / sx;
     double top = grid.y / sy, bottom = (th - grid.bottom()) / sy;
     // When shrunk below its bands, the bands share the space in proportion.
-    if (left + right > w_) { double k = w_ / (left + right); left *= k; right *= k; }
-    if (top + bottom > h_) { double k = h_ / (top + bottom); top *= k; bottom *= k; }
+    if (left + right > w_) {
+        double k = w_ / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (top + bottom > h_) {
+        double k = h_ / (top + bottom);
+        top *= k;
+        bottom *= k;
+    }
     double dstX[4] = {0, left, w_ - right, w_};
     double dstY[4] = {0, top, h_ - bottom, h_};
 

@@ -43,7 +43,9 @@ public:
     // the grid is applied against the node's scale.
     void setWidth(double w) override;
     void setHeight(double h) override;
-    void describe(nlohmann::json& j) const override { if (tex_) j["texture"] = tex_.name(); }
+    void describe(nlohmann::json& j) const override {
+        if (tex_) j["texture"] = tex_.name();
+    }
 
 protected:
     void draw(RenderContext& ctx, const Matrix& m, double a) override;
@@ -63,8 +65,14 @@ private:
 class Mesh : public Node {
 public:
     Mesh() = default;
-    std::vector<MeshVertex>& vertices() { markDirty(); return verts_; }
-    std::vector<int>& indices() { markDirty(); return idx_; }
+    std::vector<MeshVertex>& vertices() {
+        markDirty();
+        return verts_;
+    }
+    std::vector<int>& indices() {
+        markDirty();
+        return idx_;
+    }
     const std::vector<MeshVertex>& vertices() const { return verts_; }
     const std::vector<int>& indices() const { return idx_; }
     void setTexture(std::optional<Texture> t) {

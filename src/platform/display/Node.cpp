@@ -16,15 +16,16 @@ Node::Node() : life_(std::make_shared<char>()) {}
 Node::~Node() {
     if (layoutBeforeDraw_ && stage_ && stage_ != this) stage_->forgetLayout(this);
     // Children go first, while their parent pointer is still good.
-    for (auto& c : children_) {
-        c->parent_ = nullptr;
-    }
+    for (auto& c : children_) { c->parent_ = nullptr; }
     children_.clear();
 }
 
 void Node::setAlpha(double a) {
     a = std::clamp(a, 0.0, 1.0);
-    if (alpha_ != a) { alpha_ = a; markDirty(); }
+    if (alpha_ != a) {
+        alpha_ = a;
+        markDirty();
+    }
 }
 
 void Node::setVisible(bool v) {
@@ -157,9 +158,7 @@ std::unique_ptr<Node> Node::removeChild(Node* child) {
     return owned;
 }
 
-std::unique_ptr<Node> Node::removeFromParent() {
-    return parent_ ? parent_->removeChild(this) : nullptr;
-}
+std::unique_ptr<Node> Node::removeFromParent() { return parent_ ? parent_->removeChild(this) : nullptr; }
 
 void Node::removeChildren() {
     while (!children_.empty()) removeChild(children_.back().get());

@@ -29,21 +29,65 @@ public:
     // ---- transform and look ----
     double x() const { return tf_.x; }
     double y() const { return tf_.y; }
-    void setX(double v) { if (tf_.x != v) { tf_.x = v; transformChanged(); } }
-    void setY(double v) { if (tf_.y != v) { tf_.y = v; transformChanged(); } }
-    void setPosition(double px, double py) { setX(px); setY(py); }
+    void setX(double v) {
+        if (tf_.x != v) {
+            tf_.x = v;
+            transformChanged();
+        }
+    }
+    void setY(double v) {
+        if (tf_.y != v) {
+            tf_.y = v;
+            transformChanged();
+        }
+    }
+    void setPosition(double px, double py) {
+        setX(px);
+        setY(py);
+    }
     double scaleX() const { return tf_.scaleX; }
     double scaleY() const { return tf_.scaleY; }
-    void setScaleX(double v) { if (tf_.scaleX != v) { tf_.scaleX = v; transformChanged(); } }
-    void setScaleY(double v) { if (tf_.scaleY != v) { tf_.scaleY = v; transformChanged(); } }
-    void setScale(double v) { setScaleX(v); setScaleY(v); }
+    void setScaleX(double v) {
+        if (tf_.scaleX != v) {
+            tf_.scaleX = v;
+            transformChanged();
+        }
+    }
+    void setScaleY(double v) {
+        if (tf_.scaleY != v) {
+            tf_.scaleY = v;
+            transformChanged();
+        }
+    }
+    void setScale(double v) {
+        setScaleX(v);
+        setScaleY(v);
+    }
     double rotation() const { return tf_.rotation; }  // degrees, clockwise
-    void setRotation(double deg) { if (tf_.rotation != deg) { tf_.rotation = deg; transformChanged(); } }
+    void setRotation(double deg) {
+        if (tf_.rotation != deg) {
+            tf_.rotation = deg;
+            transformChanged();
+        }
+    }
     double pivotX() const { return tf_.pivotX; }
     double pivotY() const { return tf_.pivotY; }
-    void setPivotX(double v) { if (tf_.pivotX != v) { tf_.pivotX = v; transformChanged(); } }
-    void setPivotY(double v) { if (tf_.pivotY != v) { tf_.pivotY = v; transformChanged(); } }
-    void setPivot(double px, double py) { setPivotX(px); setPivotY(py); }
+    void setPivotX(double v) {
+        if (tf_.pivotX != v) {
+            tf_.pivotX = v;
+            transformChanged();
+        }
+    }
+    void setPivotY(double v) {
+        if (tf_.pivotY != v) {
+            tf_.pivotY = v;
+            transformChanged();
+        }
+    }
+    void setPivot(double px, double py) {
+        setPivotX(px);
+        setPivotY(py);
+    }
     const Transform2D& transform() const { return tf_; }
     void setTransform(const Transform2D& t) {
         if (t.x == tf_.x && t.y == tf_.y && t.scaleX == tf_.scaleX && t.scaleY == tf_.scaleY &&
@@ -60,9 +104,19 @@ public:
     bool touchable() const { return touchable_; }
     void setTouchable(bool t) { touchable_ = t; }
     uint32_t color() const { return color_; }  // tint 0xRRGGBB multiplied into the content
-    void setColor(uint32_t rgb) { if (color_ != rgb) { color_ = rgb; markDirty(); } }
+    void setColor(uint32_t rgb) {
+        if (color_ != rgb) {
+            color_ = rgb;
+            markDirty();
+        }
+    }
     bool blendEnabled() const { return blend_; }
-    void setBlendEnabled(bool b) { if (blend_ != b) { blend_ = b; markDirty(); } }
+    void setBlendEnabled(bool b) {
+        if (blend_ != b) {
+            blend_ = b;
+            markDirty();
+        }
+    }
     // Children are clipped to this rectangle of the node's own space (axis-aligned on screen).
     const std::optional<Rect>& clipRect() const { return clip_; }
     void setClipRect(std::optional<Rect> r) {
@@ -102,7 +156,9 @@ public:
         return raw;
     }
     template <class T, class... Args>
-    T* make(Args&&... args) { return addChild(std::make_unique<T>(std::forward<Args>(args)...)); }
+    T* make(Args&&... args) {
+        return addChild(std::make_unique<T>(std::forward<Args>(args)...));
+    }
 
     std::unique_ptr<Node> removeChild(Node* child);
     std::unique_ptr<Node> removeFromParent();
@@ -117,7 +173,9 @@ public:
     Node* childAt(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
     int childIndex(const Node* child) const;
     void setChildIndex(Node* child, size_t index);
-    void raiseToTop() { if (parent_) parent_->setChildIndex(this, parent_->numChildren() - 1); }
+    void raiseToTop() {
+        if (parent_) parent_->setChildIndex(this, parent_->numChildren() - 1);
+    }
     Node* getChildByName(const std::string& n) const;
     bool contains(const Node* n) const;
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
@@ -158,7 +216,11 @@ protected:
     virtual void draw(RenderContext&, const Matrix&, double) {}
     virtual std::optional<Rect> contentBounds() const { return std::nullopt; }
     virtual bool hitContent(Vec2 p) const;
-    void transformChanged() { matrixDirty_ = true; worldValid_ = false; markDirty(); }
+    void transformChanged() {
+        matrixDirty_ = true;
+        worldValid_ = false;
+        markDirty();
+    }
     // Nodes that keep parts of themselves in step with their content (a scroll
     // list's bars) ask for `layoutBeforeDraw`: it runs before a changed frame
     // is drawn, so that drawing itself never changes the tree.

@@ -14,8 +14,7 @@ uint32_t argb(const ParticleColor& c) {
 constexpr double kMaxStep = 1.0;  // longest step taken at once (a clock that stalled)
 }  // namespace
 
-ParticleSystem::ParticleSystem(ParticleConfig config, std::optional<Texture> texture, Random* random,
-                               uint64_t seed)
+ParticleSystem::ParticleSystem(ParticleConfig config, std::optional<Texture> texture, Random* random, uint64_t seed)
     : config_(std::move(config)), texture_(std::move(texture)), own_(seed), random_(random ? random : &own_) {
     config_.sanitize();
     setTouchable(false);
@@ -189,8 +188,12 @@ void ParticleSystem::draw(RenderContext& ctx, const Matrix& m, double a) {
         }
         int b = static_cast<int>(i * 4);
         int* idx = &indices_[i * 6];
-        idx[0] = b; idx[1] = b + 1; idx[2] = b + 2;
-        idx[3] = b; idx[4] = b + 2; idx[5] = b + 3;
+        idx[0] = b;
+        idx[1] = b + 1;
+        idx[2] = b + 2;
+        idx[3] = b;
+        idx[4] = b + 2;
+        idx[5] = b + 3;
     }
     BlendMode mode = config_.blend == ParticleBlend::Additive ? BlendMode::Add
                      : blendEnabled()                         ? BlendMode::Normal

@@ -88,7 +88,10 @@ public:
     double emitterY() const { return emitterY_; }
     void setEmitterX(double x) { emitterX_ = x; }
     void setEmitterY(double y) { emitterY_ = y; }
-    void setEmitterPosition(double x, double y) { emitterX_ = x; emitterY_ = y; }
+    void setEmitterPosition(double x, double y) {
+        emitterX_ = x;
+        emitterY_ = y;
+    }
 
     size_t numParticles() const { return particles_.size(); }
     // Particles born since construction.

@@ -116,9 +116,7 @@ void readColor(const Tag& t, ParticleColor& c) {
     read(t, "alpha", c.a);
 }
 
-void hold(double& v, double fallback, double lo, double hi) {
-    v = std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
-}
+void hold(double& v, double fallback, double lo, double hi) { v = std::isfinite(v) ? std::clamp(v, lo, hi) : fallback; }
 
 void holdColor(ParticleColor& c, const ParticleColor& fallback) {
     hold(c.r, fallback.r, 0, 1);
@@ -167,7 +165,11 @@ void ParticleConfig::sanitize() {
 
 ParticleConfig parseParticleConfig(std::string_view xml) {
     ParticleConfig c;
-    struct Spread { std::string_view name; double* value; double* variance; };
+    struct Spread {
+        std::string_view name;
+        double* value;
+        double* variance;
+    };
     const Spread spreads[] = {
         {"lifespan", &c.lifespan, &c.lifespanVariance},
         {"angle", &c.angle, &c.angleVariance},
@@ -181,10 +183,17 @@ ParticleConfig parseParticleConfig(std::string_view xml) {
         {"emissionRate", &c.emissionRate, nullptr},
         {"duration", &c.duration, nullptr},
     };
-    struct Pair { std::string_view name; double* x; double* y; };
+    struct Pair {
+        std::string_view name;
+        double* x;
+        double* y;
+    };
     const Pair pairs[] = {{"gravity", &c.gravityX, &c.gravityY},
                           {"emitterVariance", &c.emitterXVariance, &c.emitterYVariance}};
-    struct Colour { std::string_view name; ParticleColor* color; };
+    struct Colour {
+        std::string_view name;
+        ParticleColor* color;
+    };
     const Colour colours[] = {{"startColor", &c.startColor},
                               {"startColorVariance", &c.startColorVariance},
                               {"endColor", &c.endColor},

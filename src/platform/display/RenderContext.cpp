@@ -53,8 +53,8 @@ RenderContext::RenderContext(SDL_Renderer* r, double unitToPixelX, double unitTo
 
 RenderContext::~RenderContext() { flush(); }
 
-void RenderContext::drawQuad(const Texture* tex, const Rect& src, const Rect& dst, const Matrix& m,
-                             uint32_t rgb, double alpha, bool blend) {
+void RenderContext::drawQuad(const Texture* tex, const Rect& src, const Rect& dst, const Matrix& m, uint32_t rgb,
+                             double alpha, bool blend) {
     MeshVertex v[4];
     if (quadCorners(tex, src, dst, v)) drawCorners(tex, v, m, rgb, alpha, blend);
 }
@@ -95,16 +95,14 @@ void RenderContext::drawCorners(const Texture* tex, const MeshVertex (&v)[4], co
     addTriangles(tex, v, 4, idx, 6, m, rgb, alpha, blend ? BlendMode::Normal : BlendMode::Opaque, !upright);
 }
 
-void RenderContext::drawMesh(const Texture* tex, const std::vector<MeshVertex>& verts,
-                             const std::vector<int>& indices, const Matrix& m, uint32_t rgb, double alpha,
-                             bool blend) {
+void RenderContext::drawMesh(const Texture* tex, const std::vector<MeshVertex>& verts, const std::vector<int>& indices,
+                             const Matrix& m, uint32_t rgb, double alpha, bool blend) {
     drawMesh(tex, verts.data(), verts.size(), indices.data(), indices.size(), m, rgb, alpha,
              blend ? BlendMode::Normal : BlendMode::Opaque);
 }
 
-void RenderContext::drawMesh(const Texture* tex, const std::vector<MeshVertex>& verts,
-                             const std::vector<int>& indices, const Matrix& m, uint32_t rgb, double alpha,
-                             BlendMode blendMode) {
+void RenderContext::drawMesh(const Texture* tex, const std::vector<MeshVertex>& verts, const std::vector<int>& indices,
+                             const Matrix& m, uint32_t rgb, double alpha, BlendMode blendMode) {
     drawMesh(tex, verts.data(), verts.size(), indices.data(), indices.size(), m, rgb, alpha, blendMode);
 }
 
@@ -148,8 +146,8 @@ void RenderContext::addTriangles(const Texture* tex, const MeshVertex* verts, si
             cb = mul(channel(mv.argb, 0), tb);
             ca = static_cast<uint8_t>(std::lround(channel(mv.argb, 24) * a));
         }
-        out[i] = {static_cast<float>(px), static_cast<float>(py), cr, cg, cb, ca, static_cast<float>(mv.uv.x),
-                  static_cast<float>(mv.uv.y)};
+        out[i] = {static_cast<float>(px),      static_cast<float>(py),     cr, cg, cb, ca,
+                  static_cast<float>(mv.uv.x), static_cast<float>(mv.uv.y)};
     }
     const size_t first = buf_->indices.size();
     buf_->indices.resize(first + indexCount);

@@ -17,15 +17,19 @@ namespace pv {
 enum class BlendMode { Opaque, Normal, Add };
 
 struct MeshVertex {
-    Vec2 pos;     // node space
-    Vec2 uv;      // texture units of the whole GPU texture, 0..1 (ignored without texture)
+    Vec2 pos;  // node space
+    Vec2 uv;   // texture units of the whole GPU texture, 0..1 (ignored without texture)
     uint32_t argb = 0xFFFFFFFF;
 };
 
 // The vertices and indices of the batch being gathered. Kept by whoever renders
 // frame after frame, so the buffers grow once and are reused.
 struct GeometryBuffer {
-    struct Vertex { float x, y; uint8_t r, g, b, a; float u, v; };  // the layout of SDL_Vertex
+    struct Vertex {
+        float x, y;
+        uint8_t r, g, b, a;
+        float u, v;
+    };  // the layout of SDL_Vertex
     std::vector<Vertex> verts;
     std::vector<int> indices;
 };
@@ -43,20 +47,20 @@ public:
 
     // A rectangle of `tex` (region `src` in the texture's own units) drawn over
     // `dst` in node space. Without a texture, a solid rectangle of `rgb`.
-    void drawQuad(const Texture* tex, const Rect& src, const Rect& dst, const Matrix& m, uint32_t rgb,
-                  double alpha, bool blend);
+    void drawQuad(const Texture* tex, const Rect& src, const Rect& dst, const Matrix& m, uint32_t rgb, double alpha,
+                  bool blend);
     // The corners of such a rectangle in node space with their texture
     // coordinates, clockwise from the top left; false when nothing of it shows.
     // A picture that stays the same can keep them and draw them again and again.
     static bool quadCorners(const Texture* tex, const Rect& src, const Rect& dst, MeshVertex (&corners)[4]);
-    void drawCorners(const Texture* tex, const MeshVertex (&corners)[4], const Matrix& m, uint32_t rgb,
-                     double alpha, bool blend);
+    void drawCorners(const Texture* tex, const MeshVertex (&corners)[4], const Matrix& m, uint32_t rgb, double alpha,
+                     bool blend);
     void drawMesh(const Texture* tex, const std::vector<MeshVertex>& verts, const std::vector<int>& indices,
                   const Matrix& m, uint32_t rgb, double alpha, bool blend);
     void drawMesh(const Texture* tex, const std::vector<MeshVertex>& verts, const std::vector<int>& indices,
                   const Matrix& m, uint32_t rgb, double alpha, BlendMode mode);
-    void drawMesh(const Texture* tex, const MeshVertex* verts, size_t vertCount, const int* indices,
-                  size_t indexCount, const Matrix& m, uint32_t rgb, double alpha, BlendMode mode);
+    void drawMesh(const Texture* tex, const MeshVertex* verts, size_t vertCount, const int* indices, size_t indexCount,
+                  const Matrix& m, uint32_t rgb, double alpha, BlendMode mode);
 
     // Clipping in root space; returns false when nothing is left to draw.
     bool pushClip(const Rect& rootRect);

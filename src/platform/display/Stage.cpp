@@ -7,9 +7,7 @@
 
 namespace pv {
 
-Stage::Stage(double width, double height) : width_(width), height_(height) {
-    setStageRecursive(this);
-}
+Stage::Stage(double width, double height) : width_(width), height_(height) { setStageRecursive(this); }
 
 Stage::~Stage() {
     removeChildren();

@@ -19,9 +19,16 @@ public:
 
     double stageWidth() const { return width_; }
     double stageHeight() const { return height_; }
-    void setStageSize(double w, double h) { width_ = w; height_ = h; setDirty(); }
+    void setStageSize(double w, double h) {
+        width_ = w;
+        height_ = h;
+        setDirty();
+    }
     uint32_t backgroundColor() const { return bg_; }
-    void setBackgroundColor(uint32_t rgb) { bg_ = rgb; setDirty(); }
+    void setBackgroundColor(uint32_t rgb) {
+        bg_ = rgb;
+        setDirty();
+    }
 
     // The display framework's clock of tweens and delayed calls.
     Clock& clock() { return clock_; }
@@ -74,7 +81,10 @@ private:
     int lastDrawCalls_ = 0;
     GeometryBuffer geometry_;  // reused by every frame
     bool batching_ = true;
-    struct ActiveTouch { Node* target; Token life; };
+    struct ActiveTouch {
+        Node* target;
+        Token life;
+    };
     std::map<int, ActiveTouch> touches_;
     std::vector<std::unique_ptr<Node>> graveyard_;
     std::vector<std::pair<Node*, Token>> layoutNodes_;

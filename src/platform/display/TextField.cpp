@@ -29,7 +29,10 @@ void blendOver(SDL_Surface* dst, SDL_Surface* src, int dx, int dy) {
             uint32_t sp = s[x], dp = d[x];
             uint32_t sa = sp >> 24, da = dp >> 24;
             if (sa == 0) continue;
-            if (sa == 255 || da == 0) { d[x] = sp; continue; }
+            if (sa == 255 || da == 0) {
+                d[x] = sp;
+                continue;
+            }
             uint32_t keep = da * (255 - sa) / 255;  // of the destination's coverage, what shows through
             uint32_t a = sa + keep;
             auto mix = [&](int shift) {
@@ -75,12 +78,36 @@ void TextField::setFormat(const TextFormat& f) {
     changed();
 }
 
-void TextField::setFont(std::string fontName) { TextFormat f = format_; f.font = std::move(fontName); setFormat(f); }
-void TextField::setFontSize(double size) { TextFormat f = format_; f.size = size; setFormat(f); }
-void TextField::setTextColor(uint32_t rgb) { TextFormat f = format_; f.color = rgb; setFormat(f); }
-void TextField::setBold(bool bold) { TextFormat f = format_; f.bold = bold; setFormat(f); }
-void TextField::setHAlign(HAlign a) { TextFormat f = format_; f.hAlign = a; setFormat(f); }
-void TextField::setVAlign(VAlign a) { TextFormat f = format_; f.vAlign = a; setFormat(f); }
+void TextField::setFont(std::string fontName) {
+    TextFormat f = format_;
+    f.font = std::move(fontName);
+    setFormat(f);
+}
+void TextField::setFontSize(double size) {
+    TextFormat f = format_;
+    f.size = size;
+    setFormat(f);
+}
+void TextField::setTextColor(uint32_t rgb) {
+    TextFormat f = format_;
+    f.color = rgb;
+    setFormat(f);
+}
+void TextField::setBold(bool bold) {
+    TextFormat f = format_;
+    f.bold = bold;
+    setFormat(f);
+}
+void TextField::setHAlign(HAlign a) {
+    TextFormat f = format_;
+    f.hAlign = a;
+    setFormat(f);
+}
+void TextField::setVAlign(VAlign a) {
+    TextFormat f = format_;
+    f.vAlign = a;
+    setFormat(f);
+}
 
 void TextField::setAutoSize(AutoSize a) {
     if (a == autoSize_) return;
@@ -229,7 +256,8 @@ const TextField::Layout& TextField::layout() const {
     if (l.face) {
         auto wrapAt = [&] { return wrap ? std::optional<double>(l.boxW) : std::nullopt; };
         l.laid = layAt(*l.face, wrapAt(), !autoScale_);
-        if (autoW) l.boxW = std::min(l.laid.width * l.face->unit, maxWidth_.value_or(std::numeric_limits<double>::infinity()));
+        if (autoW)
+            l.boxW = std::min(l.laid.width * l.face->unit, maxWidth_.value_or(std::numeric_limits<double>::infinity()));
         if (autoScale_) {
             // Shrink until the block fits: straight to the ratio for one-line
             // text, more gently for wrapped text whose lines fill up as it shrinks.
@@ -290,14 +318,16 @@ void TextField::drawOutline(RenderContext& ctx, const Matrix& m, double alpha, c
     const double ps = 1 / l.face->unit;
     // The part of the text block inside the box, in device pixels of the block:
     // a block that fits keeps its texture wherever the box puts it.
-    const int boxW = static_cast<int>(std::ceil(l.boxW * ps - 1e-6)), boxH = static_cast<int>(std::ceil(l.boxH * ps - 1e-6));
+    const int boxW = static_cast<int>(std::ceil(l.boxW * ps - 1e-6)),
+              boxH = static_cast<int>(std::ceil(l.boxH * ps - 1e-6));
     const int ox = static_cast<int>(std::lround(l.offsetX * ps)), oy = static_cast<int>(std::lround(l.offsetY * ps));
     const int bw = static_cast<int>(std::ceil(l.laid.width)), bh = static_cast<int>(std::ceil(l.laid.height));
     int x0 = std::max(0, -ox), y0 = std::max(0, -oy);
     int x1 = std::min({bw, boxW - ox, x0 + kMaxTexturePixels}), y1 = std::min({bh, boxH - oy, y0 + kMaxTexturePixels});
     if (x1 <= x0 || y1 <= y0) return;
 
-    OutlineKey key{l.face->outline, l.face->pixelSize, format_.bold, l.laid, x0, y0, x1 - x0, y1 - y0, ps, layoutGeneration_};
+    OutlineKey key{l.face->outline, l.face->pixelSize, format_.bold, l.laid,           x0, y0,
+                   x1 - x0,         y1 - y0,           ps,           layoutGeneration_};
     if (!texture_ || !(key == outlineKey_) || textureRenderer_ != ctx.renderer()) {
         texture_ = Texture{};
         outlineKey_ = key;

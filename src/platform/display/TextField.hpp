@@ -25,7 +25,7 @@ enum class AutoSize {
 
 struct TextFormat {
     std::string font = FontLibrary::kFallback;
-    double size = 12;          // stage units
+    double size = 12;           // stage units
     uint32_t color = 0x000000;  // 0xRRGGBB
     bool bold = false;
     HAlign hAlign = HAlign::Center;

@@ -31,8 +31,7 @@ std::vector<Token> tokenize(const std::vector<TextRun>& runs) {
             std::string part = run.text.substr(i, j - i);
             if (!space && !out.empty() && !out.back().space)
                 out.back().pieces.push_back({std::move(part), run.color});  // a word continuing in another colour
-            else
-                out.push_back({{{std::move(part), run.color}}, space});
+            else out.push_back({{{std::move(part), run.color}}, space});
             i = j;
         }
     }
@@ -141,8 +140,7 @@ LaidText layoutText(const MarkedText& text, const FontMeasure& font, const Layou
         double room = out.width - l.width;
         l.x = options.align == HAlign::Left ? 0 : options.align == HAlign::Center ? room / 2 : room;
     }
-    if (!out.lines.empty())
-        out.height = static_cast<double>(out.lines.size() - 1) * font.lineSkip + font.lineHeight;
+    if (!out.lines.empty()) out.height = static_cast<double>(out.lines.size() - 1) * font.lineSkip + font.lineHeight;
     return out;
 }
 

@@ -10,16 +10,28 @@ char32_t decodeUtf8(std::string_view s, size_t& pos) {
     auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
     unsigned char b0 = byte(pos);
     int len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-    if (len == 1) { ++pos; return b0; }
-    if (len == 0 || pos + len > s.size()) { ++pos; return 0xFFFD; }
+    if (len == 1) {
+        ++pos;
+        return b0;
+    }
+    if (len == 0 || pos + len > s.size()) {
+        ++pos;
+        return 0xFFFD;
+    }
     char32_t cp = b0 & (0x7F >> len);
     for (int i = 1; i < len; ++i) {
         unsigned char b = byte(pos + i);
-        if ((b & 0xC0) != 0x80) { ++pos; return 0xFFFD; }
+        if ((b & 0xC0) != 0x80) {
+            ++pos;
+            return 0xFFFD;
+        }
         cp = (cp << 6) | (b & 0x3F);
     }
     static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { ++pos; return 0xFFFD; }
+    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++pos;
+        return 0xFFFD;
+    }
     pos += len;
     return cp;
 }
@@ -65,8 +77,8 @@ std::optional<uint32_t> parseColor(std::string_view v) {
     uint32_t rgb = 0;
     for (char c : v) {
         if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-        uint32_t d = static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                                                                                      : std::tolower(c) - 'a' + 10);
+        uint32_t d =
+            static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10);
         rgb = (rgb << (v.size() == 3 ? 8 : 4)) | (v.size() == 3 ? d * 17 : d);
     }
     return rgb;

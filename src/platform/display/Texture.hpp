@@ -24,14 +24,29 @@ public:
     GpuTexture(const GpuTexture&) = delete;
     GpuTexture& operator=(const GpuTexture&) = delete;
 
-    SDL_Texture* sdl() const { ensure(); return real_ ? real_->sdl() : tex_; }
-    int width() const { ensure(); return real_ ? real_->width() : width_; }
-    int height() const { ensure(); return real_ ? real_->height() : height_; }
+    SDL_Texture* sdl() const {
+        ensure();
+        return real_ ? real_->sdl() : tex_;
+    }
+    int width() const {
+        ensure();
+        return real_ ? real_->width() : width_;
+    }
+    int height() const {
+        ensure();
+        return real_ ? real_->height() : height_;
+    }
     bool resolved() const { return !resolve_; }
 
     // Where a whole picture's pixels lie: in the GPU texture, and in the picture's units.
-    struct Frame { Rect region; Rect inner; };
-    const std::optional<Frame>& frame() const { ensure(); return frame_; }
+    struct Frame {
+        Rect region;
+        Rect inner;
+    };
+    const std::optional<Frame>& frame() const {
+        ensure();
+        return frame_;
+    }
 
     // Gives a waiting texture its pixels (those of `real`) and frame.
     void fill(std::shared_ptr<GpuTexture> real, Frame frame);
@@ -63,10 +78,12 @@ public:
     Texture() = default;
     // `region` is in GPU pixels; `scale` is GPU pixels per picture unit (a picture
     // rasterised at twice the size for a dense screen keeps its size in units).
-    Texture(std::shared_ptr<GpuTexture> gpu, Rect region, std::shared_ptr<TextureMeta> meta = nullptr,
-            double scale = 1)
-        : gpu_(std::move(gpu)), region_(region), meta_(meta ? std::move(meta) : std::make_shared<TextureMeta>()),
-          scale_(scale > 0 ? scale : 1), size_{region.width / scale_, region.height / scale_},
+    Texture(std::shared_ptr<GpuTexture> gpu, Rect region, std::shared_ptr<TextureMeta> meta = nullptr, double scale = 1)
+        : gpu_(std::move(gpu)),
+          region_(region),
+          meta_(meta ? std::move(meta) : std::make_shared<TextureMeta>()),
+          scale_(scale > 0 ? scale : 1),
+          size_{region.width / scale_, region.height / scale_},
           inner_{0, 0, size_.x, size_.y} {}
 
     // The same pixels as a picture of `width` x `height` units whose region
@@ -79,10 +96,11 @@ public:
     // Makes a texture from a surface (which stays the caller's). When `packed16`
     // the pixels are first reduced to 4 bits per channel (RGBA4444), the format
     // phones keep their pictures in.
-    static std::optional<Texture> fromSurface(SDL_Renderer* renderer, SDL_Surface* surface,
-                                              bool packed16 = false, std::string name = {}, double scale = 1);
+    static std::optional<Texture> fromSurface(SDL_Renderer* renderer, SDL_Surface* surface, bool packed16 = false,
+                                              std::string name = {}, double scale = 1);
     // A whole picture `width` x `height` units whose pixels `gpu` makes when first used.
-    static Texture deferred(std::shared_ptr<GpuTexture> gpu, double width, double height, std::string name, double scale);
+    static Texture deferred(std::shared_ptr<GpuTexture> gpu, double width, double height, std::string name,
+                            double scale);
     // A texture of one solid colour (0xAARRGGBB), w by h pixels.
     static std::optional<Texture> solid(SDL_Renderer* renderer, int w, int h, uint32_t argb);
 
@@ -103,10 +121,18 @@ public:
     const Rect& region() const { return deferred_ && gpu_->frame() ? gpu_->frame()->region : region_; }
     GpuTexture* gpu() const { return gpu_.get(); }
     const std::shared_ptr<GpuTexture>& sharedGpu() const { return gpu_; }
-    const std::string& name() const { static const std::string none; return meta_ ? meta_->name : none; }
-    const std::optional<Rect>& scale9Grid() const { static const std::optional<Rect> none; return meta_ ? meta_->scale9 : none; }
+    const std::string& name() const {
+        static const std::string none;
+        return meta_ ? meta_->name : none;
+    }
+    const std::optional<Rect>& scale9Grid() const {
+        static const std::optional<Rect> none;
+        return meta_ ? meta_->scale9 : none;
+    }
     // Binding a grid changes it for every picture made of this texture afterwards.
-    void setScale9Grid(std::optional<Rect> grid) { if (meta_) meta_->scale9 = grid; }
+    void setScale9Grid(std::optional<Rect> grid) {
+        if (meta_) meta_->scale9 = grid;
+    }
 
     // A sub-region (in this texture's units), sharing the GPU texture.
     Texture subTexture(const Rect& r) const;

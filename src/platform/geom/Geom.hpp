@@ -29,9 +29,7 @@ struct Rect {
     bool contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
     // Overlap test in the manner of a display framework's `intersects`:
     // rectangles that only touch along an edge do not intersect.
-    bool intersects(const Rect& o) const {
-        return x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom();
-    }
+    bool intersects(const Rect& o) const { return x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom(); }
     Rect united(const Rect& o) const {
         double l = std::min(x, o.x), t = std::min(y, o.y);
         double r = std::max(right(), o.right()), b = std::max(bottom(), o.bottom());
@@ -47,8 +45,10 @@ struct BoundsBuilder {
     double minX = std::numeric_limits<double>::infinity(), minY = minX;
     double maxX = -std::numeric_limits<double>::infinity(), maxY = maxX;
     void add(Vec2 p) {
-        minX = std::min(minX, p.x); minY = std::min(minY, p.y);
-        maxX = std::max(maxX, p.x); maxY = std::max(maxY, p.y);
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
     }
     bool any() const { return minX <= maxX; }
     Rect rect() const { return any() ? Rect{minX, minY, maxX - minX, maxY - minY} : Rect{}; }
@@ -63,8 +63,8 @@ struct Matrix {
 
     // this * o: applies o first, then this.
     Matrix operator*(const Matrix& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
 
     Matrix inverted() const {
@@ -75,15 +75,15 @@ struct Matrix {
     }
 
     // The local transform of a display object: translate(x, y) * rotate * scale * translate(-pivot).
-    static Matrix compose(double x, double y, double scaleX, double scaleY, double rotationDeg,
-                          double pivotX, double pivotY) {
+    static Matrix compose(double x, double y, double scaleX, double scaleY, double rotationDeg, double pivotX,
+                          double pivotY) {
         double r = degToRad(rotationDeg);
         double cs = rotationDeg == 0 ? 1 : std::cos(r), sn = rotationDeg == 0 ? 0 : std::sin(r);
         return composeTurned(x, y, scaleX, scaleY, cs, sn, pivotX, pivotY);
     }
     // The same from the rotation's cosine and sine (kept by whoever turns often).
-    static Matrix composeTurned(double x, double y, double scaleX, double scaleY, double cs, double sn,
-                                double pivotX, double pivotY) {
+    static Matrix composeTurned(double x, double y, double scaleX, double scaleY, double cs, double sn, double pivotX,
+                                double pivotY) {
         Matrix m{cs * scaleX, sn * scaleX, -sn * scaleY, cs * scaleY, x, y};
         m.tx -= m.a * pivotX + m.c * pivotY;
         m.ty -= m.b * pivotX + m.d * pivotY;

@@ -33,26 +33,26 @@ bool safeHeaderValue(const std::string& v) { return v.find_first_of("\r\n") == s
 
 HttpFailure classify(CURL* easy, CURLcode code) {
     switch (code) {
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-        return HttpFailure::Connect;
-    case CURLE_OPERATION_TIMEDOUT: {
-        // The connect time-out ends with the same code: no connect time means it never connected.
-        curl_off_t connected = 0;
-        curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
-        return connected > 0 ? HttpFailure::Timeout : HttpFailure::Connect;
-    }
-    default:
-        return HttpFailure::Transfer;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_URL_MALFORMAT:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+            return HttpFailure::Connect;
+        case CURLE_OPERATION_TIMEDOUT: {
+            // The connect time-out ends with the same code: no connect time means it never connected.
+            curl_off_t connected = 0;
+            curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
+            return connected > 0 ? HttpFailure::Timeout : HttpFailure::Connect;
+        }
+        default:
+            return HttpFailure::Transfer;
     }
 }
 

@@ -31,18 +31,30 @@ std::string_view trim(std::string_view s) {
 
 const char* reason(int status) {
     switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 413: return "Payload Too Large";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+        case 100:
+            return "Continue";
+        case 200:
+            return "OK";
+        case 204:
+            return "No Content";
+        case 400:
+            return "Bad Request";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 413:
+            return "Payload Too Large";
+        case 431:
+            return "Request Header Fields Too Large";
+        case 500:
+            return "Internal Server Error";
+        case 501:
+            return "Not Implemented";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Status";
     }
 }
 
@@ -158,8 +170,8 @@ void MiniHttpServer::close() {
 
 void MiniHttpServer::poll(int timeoutMs) {
     std::vector<pollfd> fds;
-    const bool anyReading = std::any_of(connections_.begin(), connections_.end(),
-                                        [](const Connection& c) { return !c.answered; });
+    const bool anyReading =
+        std::any_of(connections_.begin(), connections_.end(), [](const Connection& c) { return !c.answered; });
     bool listening = listenFd_ >= 0 && (connections_.size() < limits_.maxConnections || anyReading);
     if (listening) fds.push_back({listenFd_, POLLIN, 0});
     bool holding = false;
@@ -364,8 +376,7 @@ void MiniHttpServer::releaseHeld(Connection& c) {
     bool release = true;
     try {
         release = c.held->releaseWhen();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     if (!release) return;
     HttpReply reply = std::move(*c.held);
     c.held.reset();

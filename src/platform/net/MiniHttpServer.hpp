@@ -22,8 +22,8 @@ namespace pv {
 
 struct HttpRequest {
     std::string method;
-    std::string target;  // as sent: path and query
-    std::string path;    // the target without its query
+    std::string target;                                        // as sent: path and query
+    std::string path;                                          // the target without its query
     std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
     std::vector<uint8_t> body;
 
@@ -99,8 +99,8 @@ private:
         bool answered = false;  // a whole request is in; nothing more is read until its answer is out
         bool continueSent = false;
         bool closeNow = false;
-        bool keepAlive = false;      // of the request being answered
-        bool idle = true;            // between requests: nothing of the next one has come
+        bool keepAlive = false;        // of the request being answered
+        bool idle = true;              // between requests: nothing of the next one has come
         bool bufferedRequest = false;  // bytes of the next request came with the last one
         bool peerClosed = false;
         std::optional<HttpReply> held;  // answered, but not yet released

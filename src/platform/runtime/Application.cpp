@@ -22,10 +22,9 @@ constexpr double kFrame = 1.0 / 60.0;
 
 nlohmann::json dumpNode(const Node& n) {
     Rect b = n.boundsIn(nullptr);
-    nlohmann::json j{{"class", nodeClassName(n)}, {"name", n.name},     {"visible", n.visible()},
-                     {"alpha", n.alpha()},        {"x", n.x()},         {"y", n.y()},
-                     {"width", n.width()},        {"height", n.height()},
-                     {"bounds", {b.x, b.y, b.width, b.height}}};
+    nlohmann::json j{{"class", nodeClassName(n)}, {"name", n.name},       {"visible", n.visible()},
+                     {"alpha", n.alpha()},        {"x", n.x()},           {"y", n.y()},
+                     {"width", n.width()},        {"height", n.height()}, {"bounds", {b.x, b.y, b.width, b.height}}};
     n.describe(j);
     nlohmann::json kids = nlohmann::json::array();
     for (auto& c : n.children()) kids.push_back(dumpNode(*c));
@@ -49,8 +48,7 @@ Application::Application(Options options) : opt_(std::move(options)) {
         // texture loads a whole GL stack (tens of MB) and makes frames slower.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    random_.reseed(opt_.seed ? *opt_.seed
-                             : (opt_.headless ? 1 : static_cast<uint64_t>(std::time(nullptr))));
+    random_.reseed(opt_.seed ? *opt_.seed : (opt_.headless ? 1 : static_cast<uint64_t>(std::time(nullptr))));
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         error_ = std::string("cannot start video: ") + SDL_GetError();
         return;
@@ -68,7 +66,8 @@ Application::Application(Options options) : opt_(std::move(options)) {
         error_ = std::string("cannot open a window: ") + SDL_GetError();
         return;
     }
-    if (!opt_.headless) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!opt_.headless)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         error_ = std::string("cannot make a renderer: ") + SDL_GetError();
@@ -136,27 +135,40 @@ Vec2 Application::pixelsToStage(double px, double py) const {
 
 void Application::handleEvent(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: exit(0); break;
-        case SDL_APP_WILLENTERBACKGROUND: deactivate(); break;
-        case SDL_APP_DIDENTERFOREGROUND: activate(); break;
+        case SDL_QUIT:
+            exit(0);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            deactivate();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            activate();
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED: deactivate(); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    deactivate();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED: activate(); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    activate();
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_SIZE_CHANGED: stage_->setDirty(); break;
-                default: break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    stage_->setDirty();
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_KEYDOWN: {
             if (e.key.repeat) break;
             SDL_Keycode k = e.key.keysym.sym;
-            int code = (k == SDLK_ESCAPE || k == SDLK_AC_BACK) ? keys::Back
+            int code = (k == SDLK_ESCAPE || k == SDLK_AC_BACK)     ? keys::Back
                        : (k == SDLK_MENU || k == SDLK_APPLICATION) ? keys::Menu
-                       : (k == SDLK_HOME || k == SDLK_AC_HOME) ? keys::Home
-                       : static_cast<int>(k);
+                       : (k == SDLK_HOME || k == SDLK_AC_HOME)     ? keys::Home
+                                                                   : static_cast<int>(k);
             pressKey(code);
             break;
         }
@@ -180,12 +192,14 @@ void Application::handleEvent(const SDL_Event& e) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             TouchPhase ph = e.type == SDL_FINGERDOWN ? TouchPhase::Began
-                            : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
+                            : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                     : TouchPhase::Moved;
             touch(static_cast<int>(e.tfinger.fingerId % 1000) + 1, ph,
                   {e.tfinger.x * stage_->stageWidth(), e.tfinger.y * stage_->stageHeight()});
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -239,15 +253,24 @@ bool Application::runScriptLine(const std::string& raw, std::string& err) {
     if (w.empty()) return true;
     const std::string& cmd = w[0];
     auto num = [&](size_t i, double& out) {
-        if (i >= w.size()) { err = cmd + ": missing argument"; return false; }
+        if (i >= w.size()) {
+            err = cmd + ": missing argument";
+            return false;
+        }
         char* end = nullptr;
         out = std::strtod(w[i].c_str(), &end);
-        if (!end || *end) { err = cmd + ": not a number: " + w[i]; return false; }
+        if (!end || *end) {
+            err = cmd + ": not a number: " + w[i];
+            return false;
+        }
         return true;
     };
     if (cmd == "wait") {
         double ms;
-        if (!num(1, ms) || ms < 0) { if (err.empty()) err = "wait: bad time"; return false; }
+        if (!num(1, ms) || ms < 0) {
+            if (err.empty()) err = "wait: bad time";
+            return false;
+        }
         int frames = static_cast<int>(std::lround(ms / 1000.0 * 60.0));
         for (int i = 0; i < frames && !quit_; ++i) frame();
     } else if (cmd == "tap" || cmd == "press" || cmd == "move" || cmd == "release") {
@@ -258,13 +281,23 @@ bool Application::runScriptLine(const std::string& raw, std::string& err) {
             frame();
             touch(0, TouchPhase::Ended, {x, y});
         } else {
-            touch(0, cmd == "press" ? TouchPhase::Began : cmd == "move" ? TouchPhase::Moved : TouchPhase::Ended, {x, y});
+            touch(0,
+                  cmd == "press"  ? TouchPhase::Began
+                  : cmd == "move" ? TouchPhase::Moved
+                                  : TouchPhase::Ended,
+                  {x, y});
         }
         frame();
     } else if (cmd == "key") {
-        if (w.size() < 2) { err = "key: which key?"; return false; }
+        if (w.size() < 2) {
+            err = "key: which key?";
+            return false;
+        }
         int code = w[1] == "back" ? keys::Back : w[1] == "menu" ? keys::Menu : w[1] == "home" ? keys::Home : 0;
-        if (!code) { err = "key: unknown key " + w[1] + " (back, menu, home)"; return false; }
+        if (!code) {
+            err = "key: unknown key " + w[1] + " (back, menu, home)";
+            return false;
+        }
         pressKey(code);
         frame();
     } else if (cmd == "deactivate") {
@@ -274,22 +307,34 @@ bool Application::runScriptLine(const std::string& raw, std::string& err) {
         activate();
         frame();
     } else if (cmd == "shot" || cmd == "dump") {
-        if (w.size() < 2) { err = cmd + ": needs a NAME"; return false; }
+        if (w.size() < 2) {
+            err = cmd + ": needs a NAME";
+            return false;
+        }
         std::filesystem::path file = opt_.outDir / (w[1] + (cmd == "shot" ? ".png" : ".json"));
         std::error_code ec;
         std::filesystem::create_directories(opt_.outDir, ec);
         if (cmd == "shot") {
-            if (!screenshot(file)) { err = "shot: cannot write " + file.string(); return false; }
+            if (!screenshot(file)) {
+                err = "shot: cannot write " + file.string();
+                return false;
+            }
         } else {
             std::ofstream out(file);
             out << dump().dump(1);
-            if (!out) { err = "dump: cannot write " + file.string(); return false; }
+            if (!out) {
+                err = "dump: cannot write " + file.string();
+                return false;
+            }
         }
     } else if (cmd == "quit") {
         exit(0);
     } else if (auto it = commands_.find(cmd); it != commands_.end()) {
         std::vector<std::string> args(w.begin() + 1, w.end());
-        if (auto e = it->second(args)) { err = cmd + ": " + *e; return false; }
+        if (auto e = it->second(args)) {
+            err = cmd + ": " + *e;
+            return false;
+        }
     } else {
         err = "unknown command: " + cmd;
         return false;

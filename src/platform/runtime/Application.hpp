@@ -123,7 +123,10 @@ private:
     double time_ = 0;
     std::chrono::steady_clock::time_point nextFrameAt_{};
     int framesRendered_ = 0;
-    struct Pump { std::function<void(int)> pump; std::function<bool()> busy; };
+    struct Pump {
+        std::function<void(int)> pump;
+        std::function<bool()> busy;
+    };
     std::vector<Pump> pumps_;
     std::vector<std::string> openedURLs_;
     const AssetStore* assets_ = nullptr;

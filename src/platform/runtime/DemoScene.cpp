@@ -26,7 +26,8 @@ void buildDemoScene(Application& app, AssetStore*) {
     button->name = "button";
     button->setPosition(320, 380);
     button->addEventListener(EventType::TOUCH, [button](Event& e) {
-        if (e.touch && e.touch->phase == TouchPhase::Ended) button->setColor(button->color() == 0x1565C0 ? 0xC62828 : 0x1565C0);
+        if (e.touch && e.touch->phase == TouchPhase::Ended)
+            button->setColor(button->color() == 0x1565C0 ? 0xC62828 : 0x1565C0);
     });
 }
 

@@ -31,9 +31,7 @@ const std::string& Options::programVersion() { return registeredVersion(); }
 
 void Options::setProgramVersion(std::string version) { registeredVersion() = std::move(version); }
 
-bool Options::hasFlag(const std::string& f) const {
-    return std::find(flags.begin(), flags.end(), f) != flags.end();
-}
+bool Options::hasFlag(const std::string& f) const { return std::find(flags.begin(), flags.end(), f) != flags.end(); }
 
 std::string Options::setting(const std::string& name) const {
     if (auto it = settings.find(name); it != settings.end()) return it->second;
@@ -57,8 +55,7 @@ std::string Options::usage(const std::vector<std::string>& flags) {
         "  --help, -h          this list\n";
     for (const auto& f : flags) s += "  --" + f + "\n";
     s += "settings (each --NAME VALUE):\n";
-    for (auto& [k, v] : settingDefaults())
-        s += "  --" + k + " VALUE   (default " + (v.empty() ? "none" : v) + ")\n";
+    for (auto& [k, v] : settingDefaults()) s += "  --" + k + " VALUE   (default " + (v.empty() ? "none" : v) + ")\n";
     return s;
 }
 

@@ -50,8 +50,7 @@ std::string describe(sqlite3* db, int rc) {
 }
 
 bool bindText(sqlite3_stmt* st, int index, const std::string& text) {
-    return sqlite3_bind_text64(st, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) ==
-           SQLITE_OK;
+    return sqlite3_bind_text64(st, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
 }
 
 constexpr const char* kSchema =
@@ -160,9 +159,8 @@ Attempt connect(const fs::path& file, bool readOnly) {
 // Renames the damaged file (and any journal beside it) to <file>.corrupt-<unix time>,
 // so the player's old data is still there for a recovery by hand.
 std::optional<fs::path> moveAside(const fs::path& file, std::string& why) {
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     const std::string stamp = ".corrupt-" + std::to_string(now);
     std::error_code ec;
     fs::path target = fs::path(file.string() + stamp);
@@ -198,8 +196,8 @@ std::optional<fs::path> KeyValueStore::fileFor(const fs::path& dataDir, const st
     return dataDir / (name + ".sqlite");
 }
 
-std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& dataDir, const std::string& name,
-                                                   std::string* error, OpenMode mode) {
+std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& dataDir, const std::string& name, std::string* error,
+                                                   OpenMode mode) {
     const auto report = [error](std::string text) {
         if (error != nullptr) *error = std::move(text);
     };

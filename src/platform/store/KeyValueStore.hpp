@@ -24,15 +24,12 @@ public:
     // Returns nullptr when the store cannot be used at all; `error` then says
     // why. When a damaged file was moved aside the store is returned and
     // `error` says what happened.
-    static std::unique_ptr<KeyValueStore> open(const std::filesystem::path& dataDir,
-                                               const std::string& name,
-                                               std::string* error = nullptr,
-                                               OpenMode mode = OpenMode::ReadWrite);
+    static std::unique_ptr<KeyValueStore> open(const std::filesystem::path& dataDir, const std::string& name,
+                                               std::string* error = nullptr, OpenMode mode = OpenMode::ReadWrite);
 
     // The file a store of that name lives in; nullopt for a name that is not a
     // plain file name.
-    static std::optional<std::filesystem::path> fileFor(const std::filesystem::path& dataDir,
-                                                        const std::string& name);
+    static std::optional<std::filesystem::path> fileFor(const std::filesystem::path& dataDir, const std::string& name);
 
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;

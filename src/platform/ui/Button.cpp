@@ -9,9 +9,7 @@
 namespace pv {
 
 namespace {
-std::unique_ptr<Node> picture(const std::optional<Texture>& t) {
-    return t ? std::make_unique<Image>(*t) : nullptr;
-}
+std::unique_ptr<Node> picture(const std::optional<Texture>& t) { return t ? std::make_unique<Image>(*t) : nullptr; }
 }  // namespace
 
 Button::Button(std::unique_ptr<Node> upSkin, std::unique_ptr<Node> downSkin) : face_(make<Node>()) {

@@ -139,7 +139,9 @@ void DialogLayer::showChoice(const std::string& title, const std::string& text, 
     if (labels.empty()) labels.push_back("OK");
     Request r{title, text, labels, labels.size(), nullptr};
     if (onAnswer)
-        r.onAnswer = [fn = std::move(onAnswer), labels](size_t i) { fn(i < labels.size() ? labels[i] : std::string()); };
+        r.onAnswer = [fn = std::move(onAnswer), labels](size_t i) {
+            fn(i < labels.size() ? labels[i] : std::string());
+        };
     enqueue(std::move(r));
 }
 

@@ -24,8 +24,8 @@ class TextField;
 
 struct DialogStyle {
     std::string font = "Vera";
-    uint32_t panel = 0x132552;         // dark blue
-    uint32_t accent = 0xD9A935;        // gold: the rim, the rule, the first button
+    uint32_t panel = 0x132552;   // dark blue
+    uint32_t accent = 0xD9A935;  // gold: the rim, the rule, the first button
     uint32_t titleColor = 0xFFD45C;
     uint32_t textColor = 0xFFFFFF;
     uint32_t button = 0x274A8C;
@@ -71,7 +71,7 @@ private:
     struct Request {
         std::string title, text;
         std::vector<std::string> buttons;
-        size_t backIndex = 0;                   // the button Back stands for (none past the last)
+        size_t backIndex = 0;                  // the button Back stands for (none past the last)
         std::function<void(size_t)> onAnswer;  // gets the button's index
     };
 

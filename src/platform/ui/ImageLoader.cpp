@@ -55,14 +55,12 @@ std::optional<ImageInfo> sniffImage(const uint8_t* d, size_t n) {
     } else if (n >= 4 && d[0] == 0xFF && d[1] == 0xD8) {
         info = sniffJpeg(d, n);
     }
-    if (!info || info->width <= 0 || info->height <= 0 || info->width > kMaxImageSide ||
-        info->height > kMaxImageSide)
+    if (!info || info->width <= 0 || info->height <= 0 || info->width > kMaxImageSide || info->height > kMaxImageSide)
         return std::nullopt;
     return info;
 }
 
-std::optional<Texture> decodeImage(SDL_Renderer* renderer, const std::vector<uint8_t>& bytes,
-                                   const std::string& name) {
+std::optional<Texture> decodeImage(SDL_Renderer* renderer, const std::vector<uint8_t>& bytes, const std::string& name) {
     if (!renderer || bytes.empty() || bytes.size() > kMaxImageBytes) return std::nullopt;
     auto info = sniffImage(bytes.data(), bytes.size());
     if (!info) return std::nullopt;

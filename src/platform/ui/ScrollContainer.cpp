@@ -10,11 +10,11 @@
 namespace pv {
 
 namespace {
-constexpr double kElasticity = 0.33;   // share of the finger's travel past an edge that the list follows
-constexpr double kFriction = 0.95;     // speed kept per 1/60 s of a fling
-constexpr double kStopSpeed = 5;       // units a second below which a fling ends
-constexpr double kOutwardBrake = 0.55; // speed kept per 1/60 s when flung past an edge
-constexpr double kSpringBack = 0.82;   // overshoot kept per 1/60 s while springing back
+constexpr double kElasticity = 0.33;    // share of the finger's travel past an edge that the list follows
+constexpr double kFriction = 0.95;      // speed kept per 1/60 s of a fling
+constexpr double kStopSpeed = 5;        // units a second below which a fling ends
+constexpr double kOutwardBrake = 0.55;  // speed kept per 1/60 s when flung past an edge
+constexpr double kSpringBack = 0.82;    // overshoot kept per 1/60 s while springing back
 constexpr double kMaxSpeed = 6000;
 constexpr double kBarThickness = 4;
 

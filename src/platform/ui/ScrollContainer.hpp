@@ -32,9 +32,13 @@ public:
     Node* content() const { return content_; }
     // Adding to the container adds to its content.
     template <class T>
-    T* addChild(std::unique_ptr<T> child) { return content_->addChild(std::move(child)); }
+    T* addChild(std::unique_ptr<T> child) {
+        return content_->addChild(std::move(child));
+    }
     template <class T, class... Args>
-    T* make(Args&&... args) { return content_->make<T>(std::forward<Args>(args)...); }
+    T* make(Args&&... args) {
+        return content_->make<T>(std::forward<Args>(args)...);
+    }
 
     double viewportWidth() const { return viewW_; }
     double viewportHeight() const { return viewH_; }
@@ -57,8 +61,14 @@ public:
 
     double horizontalScrollPosition() const { return posH_; }
     double verticalScrollPosition() const { return posV_; }
-    void setHorizontalScrollPosition(double h) { stopScrolling(); setPositions(h, posV_); }
-    void setVerticalScrollPosition(double v) { stopScrolling(); setPositions(posH_, v); }
+    void setHorizontalScrollPosition(double h) {
+        stopScrolling();
+        setPositions(h, posV_);
+    }
+    void setVerticalScrollPosition(double v) {
+        stopScrolling();
+        setPositions(posH_, v);
+    }
     double minHorizontalScrollPosition() const { return 0; }
     double minVerticalScrollPosition() const { return 0; }
     double maxHorizontalScrollPosition() const;

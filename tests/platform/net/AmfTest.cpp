@@ -98,11 +98,31 @@ TEST(AmfValue, JsonView) {
 
 TEST(Amf3, RoundTripsEveryType) {
     const std::vector<Value> cases = {
-        Value(), Value(nullptr), Value(false), Value(true), Value(0), Value(1), Value(-1), Value(kIntMax),
-        Value(kIntMin), Value(0.5), Value(-1e300), Value(3.0), Value(""), Value("ab"), Value("zä€😀"),
-        Value::date(0), Value::date(-86400000.0), Value::array(), Value::array({1, 2, 3}),
-        Value::array({}, {{"only", "assoc"}}), Value::object(), Value::typedObject("T", {}),
-        Value::typedObject("T", {{"a", 1}, {"b", Value::array({"x"})}}), Value::bytes({}), Value::bytes({9, 8, 7}),
+        Value(),
+        Value(nullptr),
+        Value(false),
+        Value(true),
+        Value(0),
+        Value(1),
+        Value(-1),
+        Value(kIntMax),
+        Value(kIntMin),
+        Value(0.5),
+        Value(-1e300),
+        Value(3.0),
+        Value(""),
+        Value("ab"),
+        Value("zä€😀"),
+        Value::date(0),
+        Value::date(-86400000.0),
+        Value::array(),
+        Value::array({1, 2, 3}),
+        Value::array({}, {{"only", "assoc"}}),
+        Value::object(),
+        Value::typedObject("T", {}),
+        Value::typedObject("T", {{"a", 1}, {"b", Value::array({"x"})}}),
+        Value::bytes({}),
+        Value::bytes({9, 8, 7}),
         nested(),
     };
     for (const Value& v : cases) {
@@ -333,7 +353,8 @@ TEST(Remoting, RequestBytes) {
 
 TEST(Remoting, RequestInAmf0) {
     Bytes b = encodeRequest("s.m", "/1", {Value(1)}, ObjectEncoding::Amf0);
-    EXPECT_EQ(hex(b), "00 03 00 00 00 01 00 03 73 2E 6D 00 02 2F 31 00 00 00 0E 0A 00 00 00 01 00 3F F0 00 00 00 00 00 00");
+    EXPECT_EQ(hex(b),
+              "00 03 00 00 00 01 00 03 73 2E 6D 00 02 2F 31 00 00 00 0E 0A 00 00 00 01 00 3F F0 00 00 00 00 00 00");
     Value shared = Value::object({{"a", 1}});
     auto req = decodeRequest(encodeRequest("s.m", "/2", {shared, shared, "x"}, ObjectEncoding::Amf0));
     ASSERT_TRUE(req.ok()) << req.error();
@@ -418,7 +439,8 @@ TEST(Remoting, RandomBytesNeverCrash) {
         for (const Bytes* base : {&valid, &valid3}) {
             Bytes m = *base;
             int flips = 1 + static_cast<int>(rng.next() * 4);
-            for (int f = 0; f < flips; ++f) m[static_cast<size_t>(rng.next() * m.size())] = static_cast<uint8_t>(rng.next() * 256);
+            for (int f = 0; f < flips; ++f)
+                m[static_cast<size_t>(rng.next() * m.size())] = static_cast<uint8_t>(rng.next() * 256);
             check(m);
         }
     }

@@ -24,10 +24,8 @@ template <class Done>
 bool runUntil(HttpClient& client, MiniHttpServer* server, Done done, int maxSteps = 4000) {
     for (int i = 0; i < maxSteps; ++i) {
         if (done()) return true;
-        if (server)
-            server->poll(2);
-        else
-            client.wait(2);
+        if (server) server->poll(2);
+        else client.wait(2);
         client.pump();
     }
     return done();
@@ -63,8 +61,8 @@ struct Fixture : ::testing::Test {
     }
     std::optional<HttpResponse> post(const std::string& path, std::vector<uint8_t> body) {
         std::optional<HttpResponse> got;
-        HttpRequestId id = client.post(base + path, std::move(body), "application/x-amf",
-                                       [&](const HttpResponse& r) { got = r; });
+        HttpRequestId id =
+            client.post(base + path, std::move(body), "application/x-amf", [&](const HttpResponse& r) { got = r; });
         EXPECT_NE(id, 0u);
         runUntil(client, &server, [&] { return got.has_value(); });
         return got;
@@ -300,7 +298,7 @@ TEST(MiniHttpServerTest, HeldAnswersWaitAndDroppedOnesNeverCome) {
     EXPECT_FALSE(dropped->ok);
     EXPECT_EQ(dropped->failure, HttpFailure::Transfer);
     for (int i = 0; i < 5; ++i) server.poll(2);  // the client closes the quick one after its answer
-    EXPECT_EQ(server.openConnections(), 1u);  // the held one
+    EXPECT_EQ(server.openConnections(), 1u);     // the held one
     release = true;
     ASSERT_TRUE(runUntil(client, &server, [&] { return order.size() == 2; }));
     EXPECT_EQ(order.back(), "/held");
@@ -369,8 +367,9 @@ TEST(MiniHttpServerTest, KeepsTheConnectionForTheNextRequest) {
     raw.send("POST /echo HTTP/1.1\r\nContent-Length: 3\r\n\r\none");
     EXPECT_NE(raw.readUntil(server, "one").find("Connection: keep-alive"), std::string::npos);
     // Two more at once, the second behind the first in the same packet.
-    raw.send("POST /echo HTTP/1.1\r\nContent-Length: 3\r\n\r\ntwoPOST /echo HTTP/1.1\r\nConnection: close\r\n"
-             "Content-Length: 5\r\n\r\nthree");
+    raw.send(
+        "POST /echo HTTP/1.1\r\nContent-Length: 3\r\n\r\ntwoPOST /echo HTTP/1.1\r\nConnection: close\r\n"
+        "Content-Length: 5\r\n\r\nthree");
     const std::string& all = raw.readUntil(server);  // until the server closes, after the third
     EXPECT_NE(all.find("two"), std::string::npos);
     EXPECT_NE(all.find("three"), std::string::npos);

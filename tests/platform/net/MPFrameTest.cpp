@@ -45,15 +45,16 @@ TEST_P(Frames, ABadFrameIsReportedAndTheNextFrameStillReads) {
     EXPECT_EQ((*out[1].message)["t"], "logout");
 }
 
-INSTANTIATE_TEST_SUITE_P(, Frames,
-                         ::testing::Values(FrameCase{"oversized", header(5000) + std::string(5000, 'x'), FrameError::TooLarge},
-                                           FrameCase{"empty", header(0), FrameError::Empty},
-                                           FrameCase{"notJson", header(3) + "{no", FrameError::NotJson},
-                                           FrameCase{"array", header(2) + "[]", FrameError::NotObject},
-                                           FrameCase{"number", header(1) + "7", FrameError::NotObject},
-                                           FrameCase{"nestedTooDeep", header(201) + "{" + std::string(100, '[') + std::string(100, ']'),
-                                                     FrameError::TooDeep}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    , Frames,
+    ::testing::Values(FrameCase{"oversized", header(5000) + std::string(5000, 'x'), FrameError::TooLarge},
+                      FrameCase{"empty", header(0), FrameError::Empty},
+                      FrameCase{"notJson", header(3) + "{no", FrameError::NotJson},
+                      FrameCase{"array", header(2) + "[]", FrameError::NotObject},
+                      FrameCase{"number", header(1) + "7", FrameError::NotObject},
+                      FrameCase{"nestedTooDeep", header(201) + "{" + std::string(100, '[') + std::string(100, ']'),
+                                FrameError::TooDeep}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 std::string nested(size_t depth) {
     return R"({"t":"ext","params":{"x":)" + std::string(depth, '[') + std::string(depth, ']') + "}}";
@@ -111,7 +112,8 @@ TEST(FrameDepth, TheClientDropsADeepFrameFromTheServerAndReadsTheNextOne) {
     ASSERT_TRUE(client.isConnected());
     events.clear();
     // The deepest a frame under the size cap can be, then a good answer.
-    const std::string deep = R"({"t":"login","ok":true,"x":)" + std::string(32'000, '[') + std::string(32'000, ']') + "}";
+    const std::string deep =
+        R"({"t":"login","ok":true,"x":)" + std::string(32'000, '[') + std::string(32'000, ']') + "}";
     const std::string bytes = header(static_cast<uint32_t>(deep.size())) + deep +
                               encodeFrame({{"t", "ext"}, {"cmd", "AckAction"}, {"params", {{"action", "AckAction"}}}});
     ASSERT_EQ(::send(served, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));

@@ -101,8 +101,7 @@ struct Message {
 };
 
 constexpr Message kMessages[] = {
-    {"nextPool", "Play & Win The Next League Match.\nAll the best!",
-     "Play & Win The Next Group Match.\nAll the best!"},
+    {"nextPool", "Play & Win The Next League Match.\nAll the best!", "Play & Win The Next Group Match.\nAll the best!"},
     {"enterQ1", "Great! Your team is going to Qualifier Round 1. Do well!.", ""},
     {"enterE", "Good! Your team is going to Eliminator Round. Do well!.", ""},
     {"enterQ2", "One More Life! Your team is going to Qualifier Round 2. Do well!.", ""},
@@ -137,14 +136,18 @@ TargetRange LeagueMatchRules::targetRange() const {
 std::string LeagueMatchRules::stageText() const {
     const int p = league_.currentTeamId;
     switch (league_.currentState) {
-        case 1: return poolStageText(finishedPoolMatches());
+        case 1:
+            return poolStageText(finishedPoolMatches());
         case 2:
             if (league_.inQualifier1(p)) return "Qualifier 1";
             if (league_.inEliminator(p)) return "Eliminator";
             return {};
-        case 3: return "Qualifier 2";
-        case 4: return "Final";
-        default: return {};
+        case 3:
+            return "Qualifier 2";
+        case 4:
+            return "Final";
+        default:
+            return {};
     }
 }
 
@@ -153,8 +156,7 @@ std::string LeagueMatchRules::message(const std::string& tournamentState) const 
     return m ? m->league : "";
 }
 
-std::string LeagueMatchRules::applyStageRule(PoolResultUpdate& pool, QFResultUpdate& playoff, bool won,
-                                             double margin) {
+std::string LeagueMatchRules::applyStageRule(PoolResultUpdate& pool, QFResultUpdate& playoff, bool won, double margin) {
     return game::applyStageRule(league_, pool, playoff, won, margin);
 }
 
@@ -164,10 +166,14 @@ TargetRange CupMatchRules::targetRange() const { return playoffRange(); }
 
 std::string CupMatchRules::stageText() const {
     switch (cup_.currentState) {
-        case 1: return poolStageText(finishedPoolMatches());
-        case 2: return "Semi Final";
-        case 3: return "Final";
-        default: return {};
+        case 1:
+            return poolStageText(finishedPoolMatches());
+        case 2:
+            return "Semi Final";
+        case 3:
+            return "Final";
+        default:
+            return {};
     }
 }
 
@@ -176,8 +182,7 @@ std::string CupMatchRules::message(const std::string& tournamentState) const {
     return m ? m->cup : "";
 }
 
-std::string CupMatchRules::applyStageRule(PoolResultUpdate& pool, QFResultUpdate& playoff, bool won,
-                                          double margin) {
+std::string CupMatchRules::applyStageRule(PoolResultUpdate& pool, QFResultUpdate& playoff, bool won, double margin) {
     return game::applyStageRule(cup_, pool, playoff, won, margin);
 }
 

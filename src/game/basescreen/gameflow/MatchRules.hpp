@@ -74,8 +74,7 @@ public:
     std::string pageView(std::string_view prefix) const;
 
     // The stage rule of the match just played; returns the result state.
-    virtual std::string applyStageRule(PoolResultUpdate& pool, QFResultUpdate& playoff, bool won,
-                                       double margin) = 0;
+    virtual std::string applyStageRule(PoolResultUpdate& pool, QFResultUpdate& playoff, bool won, double margin) = 0;
     // After the career update: the runs added to the run's total, a new run
     // when the state ends this one, and no interrupted match left.
     void closeMatch(const std::string& tournamentState, int runs);

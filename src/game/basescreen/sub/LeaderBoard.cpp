@@ -25,10 +25,10 @@ namespace {
 constexpr double kListWidth = 610, kListHeight = 210;
 constexpr double kCardStep = 125, kCardScale = 0.9, kCardWidth = 120;
 constexpr double kListInset = 6, kFirstCard = 14;  // clear of the selected sub-tab's point
-constexpr double kLogoBox = 84;    // the logo's height on the card
-constexpr double kLabelTop = 80;   // "menu/score_lable" is three bands: name, "Score", the score
+constexpr double kLogoBox = 84;                    // the logo's height on the card
+constexpr double kLabelTop = 80;                   // "menu/score_lable" is three bands: name, "Score", the score
 constexpr double kNameBand = 32, kScoreTitleBand = 26, kScoreBand = 42;
-constexpr double kYourLine = 24;   // "Your Score" and the runs, under the label
+constexpr double kYourLine = 24;  // "Your Score" and the runs, under the label
 
 // Whole numbers as such; other numbers in their shortest form.
 std::string numberText(double v) {
@@ -40,7 +40,8 @@ std::string numberText(double v) {
 std::optional<int> wholeId(const json& id) {
     double v = 0;
     if (id.is_number_integer() || id.is_number_unsigned()) {
-        if (id.is_number_unsigned() ? id.get<uint64_t>() > 1000000u : std::llabs(id.get<int64_t>()) > 1000000) return {};
+        if (id.is_number_unsigned() ? id.get<uint64_t>() > 1000000u : std::llabs(id.get<int64_t>()) > 1000000)
+            return {};
         v = static_cast<double>(id.get<int64_t>());
     } else if (id.is_number_float()) {
         v = id.get<double>();
@@ -274,7 +275,8 @@ void LeaderBoard::fillCards(const std::vector<TeamRankRow>& rows) {
         card->setLogo(rows[i].stray() ? std::string(kStrayLogo) : logoOf(rows[i].team_id));
         card->setName(rows[i].team_name);
         card->setScore(rows[i].team_score);
-        card->setYours(!rows[i].stray() && rows[i].team_id == _currentTeamId ? std::optional(numberText(_totalScores)) : std::nullopt);
+        card->setYours(!rows[i].stray() && rows[i].team_id == _currentTeamId ? std::optional(numberText(_totalScores))
+                                                                             : std::nullopt);
     }
 }
 

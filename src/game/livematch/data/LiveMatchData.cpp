@@ -108,7 +108,7 @@ uint32_t inningsToBeat(int64_t sideBest, int64_t otherBest) {
     const int64_t best = sideBest > otherBest ? sideBest : otherBest;
     if (best <= 0) return 0;
     return best > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
-                                                        : static_cast<uint32_t>(best);
+                                                       : static_cast<uint32_t>(best);
 }
 
 }  // namespace pv::game::livematch

@@ -31,8 +31,8 @@ void installDesktopServices(Application& app) {
         AdLeader::ad.setService(std::make_unique<StandInVideo>(app, settingOn(app, "rewarded-video")),
                                 o.setting("ad-app-id"), o.setting("ad-token"));
     if (!CommonMethods::fun.push())
-        CommonMethods::fun.setPush(std::make_unique<DesktopPush>(app, o.setting("push-dir")),
-                                   o.setting("push-app-id"), o.setting("push-sender"));
+        CommonMethods::fun.setPush(std::make_unique<DesktopPush>(app, o.setting("push-dir")), o.setting("push-app-id"),
+                                   o.setting("push-sender"));
     installDesktopSocial(app);
 }
 

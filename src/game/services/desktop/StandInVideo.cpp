@@ -29,9 +29,11 @@ Node* StandInVideo::layer() const { return layerLife_.expired() ? nullptr : laye
 
 void StandInVideo::report(AdResult r) {
     // On the runtime's timers: a video is had, and closed, in the background too.
-    app_.timers().delayedCall(0, [this, r] {
-        if (handler_) handler_(r);
-    }, {life_.token()});
+    app_.timers().delayedCall(0,
+                              [this, r] {
+                                  if (handler_) handler_(r);
+                              },
+                              {life_.token()});
 }
 
 void StandInVideo::requestRewardedVideo(const RewardedVideoSettings&) {
@@ -45,11 +47,13 @@ void StandInVideo::requestRewardedVideo(const RewardedVideoSettings&) {
     }
     if (loading_) return;
     loading_ = true;
-    app_.timers().delayedCall(loadSeconds_, [this] {
-        loading_ = false;
-        loaded_ = true;
-        if (handler_) handler_(AdResult::VideoAvailable);
-    }, {life_.token()});
+    app_.timers().delayedCall(loadSeconds_,
+                              [this] {
+                                  loading_ = false;
+                                  loaded_ = true;
+                                  if (handler_) handler_(AdResult::VideoAvailable);
+                              },
+                              {life_.token()});
 }
 
 bool StandInVideo::showRewardedVideo(const RewardedVideoSettings&) {

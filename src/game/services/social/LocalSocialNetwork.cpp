@@ -28,8 +28,7 @@ void logLine(const std::string& line) { std::cerr << "sign-in: " << line << "\n"
 
 // A token goes into a header: short and plain.
 bool usableToken(const std::string& t) {
-    return !t.empty() && t.size() <= 512 &&
-           std::all_of(t.begin(), t.end(), [](char c) { return c > ' ' && c < 0x7F; });
+    return !t.empty() && t.size() <= 512 && std::all_of(t.begin(), t.end(), [](char c) { return c > ' ' && c < 0x7F; });
 }
 
 // How long a token lasts, by the server's word: its lifetime when given (so
@@ -78,17 +77,18 @@ void LocalSocialNetwork::init(const std::string& appId, Listener listener) {
 
 void LocalSocialNetwork::report(SocialEvent e) {
     // On the runtime's timers, as a network's events come between frames.
-    app_.timers().delayedCall(0, [this, e] {
-        if (listener_) listener_(e);
-    }, {life_.token()});
+    app_.timers().delayedCall(0,
+                              [this, e] {
+                                  if (listener_) listener_(e);
+                              },
+                              {life_.token()});
 }
 
 SocialSheet* LocalSocialNetwork::signInSheet() const { return alive(signIn_, signInLife_); }
 SocialSheet* LocalSocialNetwork::shareSheet() const { return alive(share_, shareLife_); }
 
 SocialSheet* LocalSocialNetwork::openSheet(const std::string& title, const std::string& text, const std::string& ok,
-                                           const std::string& cancel, std::function<void(bool)> onAnswer,
-                                           Token& life) {
+                                           const std::string& cancel, std::function<void(bool)> onAnswer, Token& life) {
     Stage& stage = app_.stage();
     auto sheet = std::make_unique<SocialSheet>(stage.stageWidth(), stage.stageHeight(),
                                                SocialSheet::Content{title, text, ok, cancel}, std::move(onAnswer));
@@ -113,12 +113,15 @@ void LocalSocialNetwork::login(const std::string& permissions) {
         ok = "Try again";
     }
     text += "\nAsks for: " + permissions;
-    signIn_ = openSheet("Sign in", text, ok, "Cancel", [this, life = life_.token()](bool yes) {
-        if (life.expired()) return;
-        SignInOutcome o = forced_.value_or(yes ? SignInOutcome::Ok : SignInOutcome::Cancel);
-        forced_.reset();
-        onSignInAnswer(o);
-    }, signInLife_);
+    signIn_ = openSheet(
+        "Sign in", text, ok, "Cancel",
+        [this, life = life_.token()](bool yes) {
+            if (life.expired()) return;
+            SignInOutcome o = forced_.value_or(yes ? SignInOutcome::Ok : SignInOutcome::Cancel);
+            forced_.reset();
+            onSignInAnswer(o);
+        },
+        signInLife_);
 }
 
 bool LocalSocialNetwork::answerSignIn(SignInOutcome outcome) {
@@ -166,12 +169,13 @@ bool LocalSocialNetwork::requestToken(const SocialProfile& profile, Purpose purp
         error_ = "your sign-in cannot be kept on this device: " + why;
         return false;
     }
-    const std::string body = nlohmann::json{{"id", profile.id},
-                                            {"name", profile.name},
-                                            {"email", profile.email},
-                                            {"location", profile.location},
-                                            {"credential", credential}}
-                                 .dump();
+    const std::string body = nlohmann::json{
+        {"id", profile.id},
+        {"name", profile.name},
+        {"email", profile.email},
+        {"location", profile.location},
+        {"credential",
+         credential}}.dump();
     cancelRequest();
     const Token life = life_.token();
     request_ = gateway->client().post(url, std::vector<uint8_t>(body.begin(), body.end()), "application/json",
@@ -188,8 +192,8 @@ bool LocalSocialNetwork::requestToken(const SocialProfile& profile, Purpose purp
 
 void LocalSocialNetwork::onTokenReply(const SocialProfile& profile, Purpose purpose, const HttpResponse& r) {
     request_ = 0;
-    const auto reply = parseFlatJsonObject(std::string_view(reinterpret_cast<const char*>(r.body.data()), r.body.size()),
-                                           kMaxReplyBytes);
+    const auto reply = parseFlatJsonObject(
+        std::string_view(reinterpret_cast<const char*>(r.body.data()), r.body.size()), kMaxReplyBytes);
     if (r.ok && reply) {
         const std::string token = reply->value("token", std::string());
         const auto life = lifetimeOf(*reply, now_());
@@ -246,9 +250,7 @@ void LocalSocialNetwork::cancelRequest() {
     request_ = 0;
 }
 
-bool LocalSocialNetwork::tokenFresh() const {
-    return !token_.empty() && expiresAt_ - kRenewBeforeSeconds > now_();
-}
+bool LocalSocialNetwork::tokenFresh() const { return !token_.empty() && expiresAt_ - kRenewBeforeSeconds > now_(); }
 
 void LocalSocialNetwork::currentAccessToken(std::function<void(const std::string&)> ready) {
     if (!ready) return;
@@ -273,36 +275,41 @@ void LocalSocialNetwork::logout() {
 
 void LocalSocialNetwork::requestOwnProfile(const std::vector<std::string>&,
                                            std::function<void(ProfileAnswer)> onAnswer) {
-    app_.timers().delayedCall(0, [this, onAnswer = std::move(onAnswer)] {
-        ProfileAnswer answer;
-        if (session_) {
-            // Read again: the player may have edited his name or place since
-            // signing in. Another id in the file changes nobody: only a new
-            // sign-in, which the server checks, can.
-            if (auto local = readLocalProfile(file_); local.profile && local.profile->id == session_->id)
-                session_ = *local.profile;
-            answer = std::vector{*session_};
-        }
-        if (onAnswer) onAnswer(answer);
-    }, {life_.token()});
+    app_.timers().delayedCall(0,
+                              [this, onAnswer = std::move(onAnswer)] {
+                                  ProfileAnswer answer;
+                                  if (session_) {
+                                      // Read again: the player may have edited his name or place since
+                                      // signing in. Another id in the file changes nobody: only a new
+                                      // sign-in, which the server checks, can.
+                                      if (auto local = readLocalProfile(file_);
+                                          local.profile && local.profile->id == session_->id)
+                                          session_ = *local.profile;
+                                      answer = std::vector{*session_};
+                                  }
+                                  if (onAnswer) onAnswer(answer);
+                              },
+                              {life_.token()});
 }
 
 void LocalSocialNetwork::shareDialog(const ShareContent& content, std::function<void(ShareResult)> onResult) {
     if (shareSheet()) {
-        if (onResult)
-            app_.timers().delayedCall(0, [onResult] { onResult(ShareResult::Failed); }, {life_.token()});
+        if (onResult) app_.timers().delayedCall(0, [onResult] { onResult(ShareResult::Failed); }, {life_.token()});
         return;
     }
     onShare_ = std::move(onResult);
     std::string text = content.description;
     if (!content.link.empty()) text += "\n" + content.link;
-    share_ = openSheet(content.title, text, "Post", "Cancel", [this, life = life_.token()](bool post) {
-        if (life.expired()) return;
-        share_ = nullptr;
-        auto fn = std::move(onShare_);
-        onShare_ = nullptr;
-        if (fn) fn(post ? ShareResult::Finished : ShareResult::Cancelled);
-    }, shareLife_);
+    share_ = openSheet(
+        content.title, text, "Post", "Cancel",
+        [this, life = life_.token()](bool post) {
+            if (life.expired()) return;
+            share_ = nullptr;
+            auto fn = std::move(onShare_);
+            onShare_ = nullptr;
+            if (fn) fn(post ? ShareResult::Finished : ShareResult::Cancelled);
+        },
+        shareLife_);
 }
 
 bool LocalSocialNetwork::answerShare(bool post) {

@@ -59,8 +59,7 @@ public:
     virtual void shareDialog(const ShareContent& content, std::function<void(ShareResult)> onResult) = 0;
     virtual void openPage(const std::string& pageId) = 0;
     // Empty when the id cannot have a picture.
-    virtual std::string pictureUrl(const std::string& id, const std::string& type, int width,
-                                   int height) const = 0;
+    virtual std::string pictureUrl(const std::string& id, const std::string& type, int width, int height) const = 0;
 };
 
 class ShareSheets {

@@ -106,7 +106,9 @@ SocialSheet::SocialSheet(double stageWidth, double stageHeight, Content content,
 
 void SocialSheet::onAddedToStage() {
     // Above the screens' own key listeners, which were there before it.
-    if (Stage* st = stage()) st->addEventListener(EventType::KEY_DOWN, [this](Event& e) { onKey(e); }, onStage_.token(), 1);
+    if (Stage* st = stage())
+        st->addEventListener(
+            EventType::KEY_DOWN, [this](Event& e) { onKey(e); }, onStage_.token(), 1);
 }
 
 void SocialSheet::onRemovedFromStage() { onStage_.cancelAll(); }

@@ -42,57 +42,65 @@ void densify(Array& a) {
 
 void Amf0Writer::write(const Value& v) {
     switch (v.type()) {
-    case Type::Undefined: marker(out_, Amf0Marker::Undefined); return;
-    case Type::Null: marker(out_, Amf0Marker::Null); return;
-    case Type::Bool:
-        marker(out_, Amf0Marker::Boolean);
-        out_.u8(v.asBool() ? 1 : 0);
-        return;
-    case Type::Integer:
-    case Type::Double:
-        marker(out_, Amf0Marker::Number);
-        out_.f64(v.asNumber());
-        return;
-    case Type::String: writeText(v.asString()); return;
-    case Type::Date:
-        marker(out_, Amf0Marker::Date);
-        out_.f64(v.asDateMs());
-        out_.u16(0);  // time zone, unused
-        return;
-    case Type::Array: {
-        if (writeReference(v.arrayPtr())) return;
-        const Array& a = *v.arrayPtr();
-        if (a.assoc.empty()) {
-            marker(out_, Amf0Marker::StrictArray);
-            out_.u32(static_cast<uint32_t>(a.dense.size()));
-            for (const Value& e : a.dense) write(e);
+        case Type::Undefined:
+            marker(out_, Amf0Marker::Undefined);
+            return;
+        case Type::Null:
+            marker(out_, Amf0Marker::Null);
+            return;
+        case Type::Bool:
+            marker(out_, Amf0Marker::Boolean);
+            out_.u8(v.asBool() ? 1 : 0);
+            return;
+        case Type::Integer:
+        case Type::Double:
+            marker(out_, Amf0Marker::Number);
+            out_.f64(v.asNumber());
+            return;
+        case Type::String:
+            writeText(v.asString());
+            return;
+        case Type::Date:
+            marker(out_, Amf0Marker::Date);
+            out_.f64(v.asDateMs());
+            out_.u16(0);  // time zone, unused
+            return;
+        case Type::Array: {
+            if (writeReference(v.arrayPtr())) return;
+            const Array& a = *v.arrayPtr();
+            if (a.assoc.empty()) {
+                marker(out_, Amf0Marker::StrictArray);
+                out_.u32(static_cast<uint32_t>(a.dense.size()));
+                for (const Value& e : a.dense) write(e);
+                return;
+            }
+            marker(out_, Amf0Marker::EcmaArray);
+            out_.u32(static_cast<uint32_t>(a.dense.size() + a.assoc.size()));
+            for (size_t i = 0; i < a.dense.size(); ++i) {
+                out_.shortText(std::to_string(i));
+                write(a.dense[i]);
+            }
+            writeMembers(a.assoc);
+            writeEnd();
             return;
         }
-        marker(out_, Amf0Marker::EcmaArray);
-        out_.u32(static_cast<uint32_t>(a.dense.size() + a.assoc.size()));
-        for (size_t i = 0; i < a.dense.size(); ++i) {
-            out_.shortText(std::to_string(i));
-            write(a.dense[i]);
+        case Type::Object: {
+            if (writeReference(v.objectPtr())) return;
+            const Object& o = *v.objectPtr();
+            if (o.className.empty()) {
+                marker(out_, Amf0Marker::Object);
+            } else {
+                marker(out_, Amf0Marker::TypedObject);
+                out_.shortText(o.className);
+            }
+            writeMembers(o.sealed);
+            writeMembers(o.dynamicMembers);
+            writeEnd();
+            return;
         }
-        writeMembers(a.assoc);
-        writeEnd();
-        return;
-    }
-    case Type::Object: {
-        if (writeReference(v.objectPtr())) return;
-        const Object& o = *v.objectPtr();
-        if (o.className.empty()) {
-            marker(out_, Amf0Marker::Object);
-        } else {
-            marker(out_, Amf0Marker::TypedObject);
-            out_.shortText(o.className);
-        }
-        writeMembers(o.sealed);
-        writeMembers(o.dynamicMembers);
-        writeEnd();
-        return;
-    }
-    case Type::ByteArray: writeAmf3(v); return;
+        case Type::ByteArray:
+            writeAmf3(v);
+            return;
     }
 }
 
@@ -144,62 +152,68 @@ Value Amf0Reader::read(size_t depth) {
     budget_.spend(kNodeCost);
     auto m = static_cast<Amf0Marker>(in_.u8());
     switch (m) {
-    case Amf0Marker::Number: return in_.f64();
-    case Amf0Marker::Boolean: return in_.u8() != 0;
-    case Amf0Marker::String:
-    case Amf0Marker::LongString:
-    case Amf0Marker::XmlDoc: {
-        size_t length = m == Amf0Marker::String ? in_.u16() : in_.u32();
-        budget_.spend(length);
-        return in_.text(length);
-    }
-    case Amf0Marker::Null: return nullptr;
-    case Amf0Marker::Undefined:
-    case Amf0Marker::Unsupported: return Value();
-    case Amf0Marker::Reference: return objects_.get(in_.u16(), budget_);
-    case Amf0Marker::Date: {
-        double ms = in_.f64();
-        in_.u16();  // time zone, unused by every sender
-        return Value::date(ms);
-    }
-    case Amf0Marker::Object:
-    case Amf0Marker::TypedObject: {
-        auto object = std::make_shared<Object>();
-        if (m == Amf0Marker::TypedObject) {
-            object->className = in_.text(in_.u16());
-            budget_.spend(object->className.size());
+        case Amf0Marker::Number:
+            return in_.f64();
+        case Amf0Marker::Boolean:
+            return in_.u8() != 0;
+        case Amf0Marker::String:
+        case Amf0Marker::LongString:
+        case Amf0Marker::XmlDoc: {
+            size_t length = m == Amf0Marker::String ? in_.u16() : in_.u32();
+            budget_.spend(length);
+            return in_.text(length);
         }
-        size_t index = objects_.add(Value(object), budget_);
-        object->dynamicMembers = readMembers(depth);
-        objects_.complete(index, budget_);
-        return Value(object);
-    }
-    case Amf0Marker::EcmaArray: {
-        in_.u32();  // a count hint; the members end with the end marker
-        auto array = std::make_shared<Array>();
-        size_t index = objects_.add(Value(array), budget_);
-        array->assoc = readMembers(depth);
-        densify(*array);
-        objects_.complete(index, budget_);
-        return Value(array);
-    }
-    case Amf0Marker::StrictArray: {
-        uint32_t count = in_.u32();
-        in_.needItems(count, 1);
-        auto array = std::make_shared<Array>();
-        size_t index = objects_.add(Value(array), budget_);
-        array->dense.reserve(std::min<size_t>(count, 1024));
-        for (uint32_t i = 0; i < count; ++i) array->dense.push_back(read(depth + 1));
-        objects_.complete(index, budget_);
-        return Value(array);
-    }
-    case Amf0Marker::Amf3: {
-        Amf3Reader amf3(in_, budget_);
-        return amf3.read(depth);
-    }
-    case Amf0Marker::MovieClip:
-    case Amf0Marker::ObjectEnd:
-    case Amf0Marker::RecordSet: break;
+        case Amf0Marker::Null:
+            return nullptr;
+        case Amf0Marker::Undefined:
+        case Amf0Marker::Unsupported:
+            return Value();
+        case Amf0Marker::Reference:
+            return objects_.get(in_.u16(), budget_);
+        case Amf0Marker::Date: {
+            double ms = in_.f64();
+            in_.u16();  // time zone, unused by every sender
+            return Value::date(ms);
+        }
+        case Amf0Marker::Object:
+        case Amf0Marker::TypedObject: {
+            auto object = std::make_shared<Object>();
+            if (m == Amf0Marker::TypedObject) {
+                object->className = in_.text(in_.u16());
+                budget_.spend(object->className.size());
+            }
+            size_t index = objects_.add(Value(object), budget_);
+            object->dynamicMembers = readMembers(depth);
+            objects_.complete(index, budget_);
+            return Value(object);
+        }
+        case Amf0Marker::EcmaArray: {
+            in_.u32();  // a count hint; the members end with the end marker
+            auto array = std::make_shared<Array>();
+            size_t index = objects_.add(Value(array), budget_);
+            array->assoc = readMembers(depth);
+            densify(*array);
+            objects_.complete(index, budget_);
+            return Value(array);
+        }
+        case Amf0Marker::StrictArray: {
+            uint32_t count = in_.u32();
+            in_.needItems(count, 1);
+            auto array = std::make_shared<Array>();
+            size_t index = objects_.add(Value(array), budget_);
+            array->dense.reserve(std::min<size_t>(count, 1024));
+            for (uint32_t i = 0; i < count; ++i) array->dense.push_back(read(depth + 1));
+            objects_.complete(index, budget_);
+            return Value(array);
+        }
+        case Amf0Marker::Amf3: {
+            Amf3Reader amf3(in_, budget_);
+            return amf3.read(depth);
+        }
+        case Amf0Marker::MovieClip:
+        case Amf0Marker::ObjectEnd:
+        case Amf0Marker::RecordSet:
+            break;
     }
     char msg[48];
     std::snprintf(msg, sizeof msg, "unexpected AMF0 marker 0x%02X", static_cast<unsigned>(m));

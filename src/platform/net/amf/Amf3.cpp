@@ -30,51 +30,57 @@ constexpr size_t kReserveCap = 1024;  // growth beyond this comes from real elem
 void Amf3Writer::write(const Value& v) {
     auto marker = [&](Amf3Marker m) { out_.u8(static_cast<uint8_t>(m)); };
     switch (v.type()) {
-    case Type::Undefined: marker(Amf3Marker::Undefined); return;
-    case Type::Null: marker(Amf3Marker::Null); return;
-    case Type::Bool: marker(v.asBool() ? Amf3Marker::True : Amf3Marker::False); return;
-    case Type::Integer: {
-        int64_t n = v.asInt();
-        if (n >= kIntMin && n <= kIntMax) {
-            marker(Amf3Marker::Integer);
-            writeU29(static_cast<uint32_t>(n) & kU29Max);
-        } else {
-            marker(Amf3Marker::Double);
-            out_.f64(static_cast<double>(n));
+        case Type::Undefined:
+            marker(Amf3Marker::Undefined);
+            return;
+        case Type::Null:
+            marker(Amf3Marker::Null);
+            return;
+        case Type::Bool:
+            marker(v.asBool() ? Amf3Marker::True : Amf3Marker::False);
+            return;
+        case Type::Integer: {
+            int64_t n = v.asInt();
+            if (n >= kIntMin && n <= kIntMax) {
+                marker(Amf3Marker::Integer);
+                writeU29(static_cast<uint32_t>(n) & kU29Max);
+            } else {
+                marker(Amf3Marker::Double);
+                out_.f64(static_cast<double>(n));
+            }
+            return;
         }
-        return;
-    }
-    case Type::Double:
-        marker(Amf3Marker::Double);
-        out_.f64(v.asNumber());
-        return;
-    case Type::String:
-        marker(Amf3Marker::String);
-        writeString(v.asString());
-        return;
-    case Type::Date:
-        marker(Amf3Marker::Date);
-        ++objectCount_;  // the reader numbers dates with the objects
-        writeU29(1);
-        out_.f64(v.asDateMs());
-        return;
-    case Type::Array:
-        marker(Amf3Marker::Array);
-        if (!writeObjectRef(v.arrayPtr())) writeArray(*v.arrayPtr());
-        return;
-    case Type::Object:
-        marker(Amf3Marker::Object);
-        if (!writeObjectRef(v.objectPtr())) writeObject(*v.objectPtr());
-        return;
-    case Type::ByteArray: {
-        marker(Amf3Marker::ByteArray);
-        if (writeObjectRef(v.bytesPtr())) return;
-        const Bytes& b = *v.bytesPtr();
-        if (b.size() > kU29Max >> 1) throw std::length_error("AMF3 byte array too long");
-        writeU29(static_cast<uint32_t>(b.size() << 1 | 1));
-        out_.append(b);
-        return;
-    }
+        case Type::Double:
+            marker(Amf3Marker::Double);
+            out_.f64(v.asNumber());
+            return;
+        case Type::String:
+            marker(Amf3Marker::String);
+            writeString(v.asString());
+            return;
+        case Type::Date:
+            marker(Amf3Marker::Date);
+            ++objectCount_;  // the reader numbers dates with the objects
+            writeU29(1);
+            out_.f64(v.asDateMs());
+            return;
+        case Type::Array:
+            marker(Amf3Marker::Array);
+            if (!writeObjectRef(v.arrayPtr())) writeArray(*v.arrayPtr());
+            return;
+        case Type::Object:
+            marker(Amf3Marker::Object);
+            if (!writeObjectRef(v.objectPtr())) writeObject(*v.objectPtr());
+            return;
+        case Type::ByteArray: {
+            marker(Amf3Marker::ByteArray);
+            if (writeObjectRef(v.bytesPtr())) return;
+            const Bytes& b = *v.bytesPtr();
+            if (b.size() > kU29Max >> 1) throw std::length_error("AMF3 byte array too long");
+            writeU29(static_cast<uint32_t>(b.size() << 1 | 1));
+            out_.append(b);
+            return;
+        }
     }
 }
 
@@ -174,36 +180,47 @@ Value Amf3Reader::read(size_t depth) {
     budget_.spend(kNodeCost);
     auto m = static_cast<Amf3Marker>(in_.u8());
     switch (m) {
-    case Amf3Marker::Undefined: return Value();
-    case Amf3Marker::Null: return nullptr;
-    case Amf3Marker::False: return false;
-    case Amf3Marker::True: return true;
-    case Amf3Marker::Integer: {
-        uint32_t u = readU29();
-        return static_cast<int32_t>(u & 0x10000000 ? static_cast<int64_t>(u) - (int64_t{1} << 29) : u);
-    }
-    case Amf3Marker::Double: return in_.f64();
-    case Amf3Marker::String: return readString();
-    case Amf3Marker::XmlDoc:
-    case Amf3Marker::Xml:
-        return readLeaf([&](uint32_t length) {
-            budget_.spend(length);
-            return Value(in_.text(length));
-        });
-    case Amf3Marker::Date: return readLeaf([&](uint32_t) { return Value::date(in_.f64()); });
-    case Amf3Marker::Array: return readArray(depth);
-    case Amf3Marker::Object: return readObject(depth);
-    case Amf3Marker::ByteArray:
-        return readLeaf([&](uint32_t length) {
-            budget_.spend(length);
-            auto data = in_.take(length);
-            return Value::bytes(Bytes(data.begin(), data.end()));
-        });
-    case Amf3Marker::VectorInt:
-    case Amf3Marker::VectorUint:
-    case Amf3Marker::VectorDouble:
-    case Amf3Marker::VectorObject: return readVector(m, depth);
-    case Amf3Marker::Dictionary: fail("AMF3 dictionary not supported");
+        case Amf3Marker::Undefined:
+            return Value();
+        case Amf3Marker::Null:
+            return nullptr;
+        case Amf3Marker::False:
+            return false;
+        case Amf3Marker::True:
+            return true;
+        case Amf3Marker::Integer: {
+            uint32_t u = readU29();
+            return static_cast<int32_t>(u & 0x10000000 ? static_cast<int64_t>(u) - (int64_t{1} << 29) : u);
+        }
+        case Amf3Marker::Double:
+            return in_.f64();
+        case Amf3Marker::String:
+            return readString();
+        case Amf3Marker::XmlDoc:
+        case Amf3Marker::Xml:
+            return readLeaf([&](uint32_t length) {
+                budget_.spend(length);
+                return Value(in_.text(length));
+            });
+        case Amf3Marker::Date:
+            return readLeaf([&](uint32_t) { return Value::date(in_.f64()); });
+        case Amf3Marker::Array:
+            return readArray(depth);
+        case Amf3Marker::Object:
+            return readObject(depth);
+        case Amf3Marker::ByteArray:
+            return readLeaf([&](uint32_t length) {
+                budget_.spend(length);
+                auto data = in_.take(length);
+                return Value::bytes(Bytes(data.begin(), data.end()));
+            });
+        case Amf3Marker::VectorInt:
+        case Amf3Marker::VectorUint:
+        case Amf3Marker::VectorDouble:
+        case Amf3Marker::VectorObject:
+            return readVector(m, depth);
+        case Amf3Marker::Dictionary:
+            fail("AMF3 dictionary not supported");
     }
     char msg[48];
     std::snprintf(msg, sizeof msg, "unknown AMF3 marker 0x%02X", static_cast<unsigned>(m));
@@ -308,19 +325,21 @@ Value Amf3Reader::readVector(Amf3Marker kind, size_t depth) {
     array->dense.reserve(std::min<size_t>(count, kReserveCap));
     for (uint32_t i = 0; i < count; ++i) {
         switch (kind) {
-        case Amf3Marker::VectorInt:
-            budget_.spend(kNodeCost);
-            array->dense.emplace_back(static_cast<int32_t>(in_.u32()));
-            break;
-        case Amf3Marker::VectorUint:
-            budget_.spend(kNodeCost);
-            array->dense.emplace_back(in_.u32());
-            break;
-        case Amf3Marker::VectorDouble:
-            budget_.spend(kNodeCost);
-            array->dense.emplace_back(in_.f64());
-            break;
-        default: array->dense.push_back(read(depth + 1)); break;
+            case Amf3Marker::VectorInt:
+                budget_.spend(kNodeCost);
+                array->dense.emplace_back(static_cast<int32_t>(in_.u32()));
+                break;
+            case Amf3Marker::VectorUint:
+                budget_.spend(kNodeCost);
+                array->dense.emplace_back(in_.u32());
+                break;
+            case Amf3Marker::VectorDouble:
+                budget_.spend(kNodeCost);
+                array->dense.emplace_back(in_.f64());
+                break;
+            default:
+                array->dense.push_back(read(depth + 1));
+                break;
         }
     }
     objects_.complete(index, budget_);

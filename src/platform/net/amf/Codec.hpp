@@ -58,9 +58,7 @@ template <class F>
 auto guarded(F&& decode) -> Decoded<decltype(decode())> {
     try {
         return decode();
-    } catch (const std::exception& e) {
-        return Decoded<decltype(decode())>::failure(e.what());
-    }
+    } catch (const std::exception& e) { return Decoded<decltype(decode())>::failure(e.what()); }
 }
 
 // Thrown inside the decoders only; the public entry points turn it into a Decoded failure.

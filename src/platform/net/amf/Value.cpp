@@ -36,24 +36,18 @@ bool membersEqual(const std::vector<Member>& a, const std::vector<Member>& b) {
 }  // namespace
 
 Value::Value(std::shared_ptr<Array> a) {
-    if (a)
-        v_ = std::move(a);
-    else
-        v_ = Null{};
+    if (a) v_ = std::move(a);
+    else v_ = Null{};
 }
 
 Value::Value(std::shared_ptr<Object> o) {
-    if (o)
-        v_ = std::move(o);
-    else
-        v_ = Null{};
+    if (o) v_ = std::move(o);
+    else v_ = Null{};
 }
 
 Value::Value(std::shared_ptr<Bytes> b) {
-    if (b)
-        v_ = std::move(b);
-    else
-        v_ = Null{};
+    if (b) v_ = std::move(b);
+    else v_ = Null{};
 }
 
 Value Value::array(std::vector<Value> dense, std::vector<Member> assoc) {
@@ -183,45 +177,49 @@ bool Value::operator==(const Value& other) const {
 nlohmann::json toJson(const Value& v) {
     using nlohmann::json;
     switch (v.type()) {
-    case Type::Undefined:
-    case Type::Null: return nullptr;
-    case Type::Bool: return v.asBool();
-    case Type::Integer: return v.asInt();
-    case Type::Double: {
-        double d = v.asNumber();
-        if (!std::isfinite(d)) return nullptr;
-        return d;
-    }
-    case Type::String: return validUtf8(v.asString());
-    case Type::Date: {
-        double ms = v.asDateMs();  // an invalid date is NaN, like any other non-finite number
-        if (!std::isfinite(ms)) return nullptr;
-        return ms;
-    }
-    case Type::Array: {
-        const Array& a = *v.arrayPtr();
-        if (a.assoc.empty()) {
-            json out = json::array();
-            for (const Value& e : a.dense) out.push_back(toJson(e));
+        case Type::Undefined:
+        case Type::Null:
+            return nullptr;
+        case Type::Bool:
+            return v.asBool();
+        case Type::Integer:
+            return v.asInt();
+        case Type::Double: {
+            double d = v.asNumber();
+            if (!std::isfinite(d)) return nullptr;
+            return d;
+        }
+        case Type::String:
+            return validUtf8(v.asString());
+        case Type::Date: {
+            double ms = v.asDateMs();  // an invalid date is NaN, like any other non-finite number
+            if (!std::isfinite(ms)) return nullptr;
+            return ms;
+        }
+        case Type::Array: {
+            const Array& a = *v.arrayPtr();
+            if (a.assoc.empty()) {
+                json out = json::array();
+                for (const Value& e : a.dense) out.push_back(toJson(e));
+                return out;
+            }
+            json out = json::object();
+            for (size_t i = 0; i < a.dense.size(); ++i) out[std::to_string(i)] = toJson(a.dense[i]);
+            for (const auto& [k, e] : a.assoc) out[validUtf8(k)] = toJson(e);
             return out;
         }
-        json out = json::object();
-        for (size_t i = 0; i < a.dense.size(); ++i) out[std::to_string(i)] = toJson(a.dense[i]);
-        for (const auto& [k, e] : a.assoc) out[validUtf8(k)] = toJson(e);
-        return out;
-    }
-    case Type::Object: {
-        const Object& o = *v.objectPtr();
-        json out = json::object();
-        for (const auto& [k, e] : o.sealed) out[validUtf8(k)] = toJson(e);
-        for (const auto& [k, e] : o.dynamicMembers) out[validUtf8(k)] = toJson(e);
-        return out;
-    }
-    case Type::ByteArray: {
-        json out = json::array();
-        for (uint8_t b : *v.bytesPtr()) out.push_back(b);
-        return out;
-    }
+        case Type::Object: {
+            const Object& o = *v.objectPtr();
+            json out = json::object();
+            for (const auto& [k, e] : o.sealed) out[validUtf8(k)] = toJson(e);
+            for (const auto& [k, e] : o.dynamicMembers) out[validUtf8(k)] = toJson(e);
+            return out;
+        }
+        case Type::ByteArray: {
+            json out = json::array();
+            for (uint8_t b : *v.bytesPtr()) out.push_back(b);
+            return out;
+        }
     }
     return nullptr;
 }
@@ -231,28 +229,35 @@ namespace {
 Value fromJsonAt(const nlohmann::json& j, size_t depthLeft) {
     using nlohmann::json;
     switch (j.type()) {
-    case json::value_t::null:
-    case json::value_t::discarded: return nullptr;
-    case json::value_t::boolean: return j.get<bool>();
-    case json::value_t::number_integer: return j.get<int64_t>();
-    case json::value_t::number_unsigned: return j.get<uint64_t>();
-    case json::value_t::number_float: return j.get<double>();
-    case json::value_t::string: return j.get<std::string>();
-    case json::value_t::array: {
-        if (depthLeft == 0) throw TooDeep("JSON nested too deep");
-        std::vector<Value> dense;
-        dense.reserve(j.size());
-        for (const auto& e : j) dense.push_back(fromJsonAt(e, depthLeft - 1));
-        return Value::array(std::move(dense));
-    }
-    case json::value_t::object: {
-        if (depthLeft == 0) throw TooDeep("JSON nested too deep");
-        std::vector<Member> members;
-        members.reserve(j.size());
-        for (const auto& [k, e] : j.items()) members.emplace_back(k, fromJsonAt(e, depthLeft - 1));
-        return Value::object(std::move(members));
-    }
-    case json::value_t::binary: return Value::bytes(Bytes(j.get_binary().begin(), j.get_binary().end()));
+        case json::value_t::null:
+        case json::value_t::discarded:
+            return nullptr;
+        case json::value_t::boolean:
+            return j.get<bool>();
+        case json::value_t::number_integer:
+            return j.get<int64_t>();
+        case json::value_t::number_unsigned:
+            return j.get<uint64_t>();
+        case json::value_t::number_float:
+            return j.get<double>();
+        case json::value_t::string:
+            return j.get<std::string>();
+        case json::value_t::array: {
+            if (depthLeft == 0) throw TooDeep("JSON nested too deep");
+            std::vector<Value> dense;
+            dense.reserve(j.size());
+            for (const auto& e : j) dense.push_back(fromJsonAt(e, depthLeft - 1));
+            return Value::array(std::move(dense));
+        }
+        case json::value_t::object: {
+            if (depthLeft == 0) throw TooDeep("JSON nested too deep");
+            std::vector<Member> members;
+            members.reserve(j.size());
+            for (const auto& [k, e] : j.items()) members.emplace_back(k, fromJsonAt(e, depthLeft - 1));
+            return Value::object(std::move(members));
+        }
+        case json::value_t::binary:
+            return Value::bytes(Bytes(j.get_binary().begin(), j.get_binary().end()));
     }
     return nullptr;
 }

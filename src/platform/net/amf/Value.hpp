@@ -51,12 +51,9 @@ public:
     Value(std::nullptr_t) : v_(Null{}) {}
     Value(bool b) : v_(b) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Value(T n) {
-        if (std::cmp_greater_equal(n, INT32_MIN) && std::cmp_less_equal(n, INT32_MAX))
-            v_ = static_cast<int32_t>(n);
-        else
-            v_ = static_cast<double>(n);
+    requires(!std::same_as<T, bool>) Value(T n) {
+        if (std::cmp_greater_equal(n, INT32_MIN) && std::cmp_less_equal(n, INT32_MAX)) v_ = static_cast<int32_t>(n);
+        else v_ = static_cast<double>(n);
     }
     Value(double d) : v_(d) {}
     Value(const char* s) : v_(std::string(s)) {}
@@ -72,8 +69,8 @@ public:
     // Anonymous dynamic object: Value::object({{"a", 1}, {"b", "x"}}).
     static Value object(std::initializer_list<Member> members = {});
     static Value object(std::vector<Member> members);
-    static Value typedObject(std::string className, std::vector<Member> sealed,
-                             std::vector<Member> dynamicMembers = {}, bool isDynamic = false);
+    static Value typedObject(std::string className, std::vector<Member> sealed, std::vector<Member> dynamicMembers = {},
+                             bool isDynamic = false);
     static Value bytes(Bytes data);
 
     Type type() const { return static_cast<Type>(v_.index()); }

@@ -32,12 +32,18 @@ std::string encodeOrderedFrame(const nlohmann::ordered_json& message, size_t max
 
 const char* describe(FrameError e) {
     switch (e) {
-        case FrameError::None: return "no error";
-        case FrameError::TooLarge: return "frame larger than the cap";
-        case FrameError::Empty: return "empty frame";
-        case FrameError::NotJson: return "frame is not JSON";
-        case FrameError::NotObject: return "frame is not a JSON object";
-        case FrameError::TooDeep: return "frame nested too deep";
+        case FrameError::None:
+            return "no error";
+        case FrameError::TooLarge:
+            return "frame larger than the cap";
+        case FrameError::Empty:
+            return "empty frame";
+        case FrameError::NotJson:
+            return "frame is not JSON";
+        case FrameError::NotObject:
+            return "frame is not a JSON object";
+        case FrameError::TooDeep:
+            return "frame nested too deep";
     }
     return "unknown frame error";
 }
@@ -53,7 +59,9 @@ bool withinDepth(std::string_view text, size_t maxDepth) {
             continue;
         }
         switch (c) {
-            case '"': inString = true; break;
+            case '"':
+                inString = true;
+                break;
             case '{':
             case '[':
                 if (++depth > maxDepth) return false;
@@ -62,7 +70,8 @@ bool withinDepth(std::string_view text, size_t maxDepth) {
             case ']':
                 if (depth > 0) --depth;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return true;

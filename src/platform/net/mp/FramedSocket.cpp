@@ -37,9 +37,7 @@ void FramedSocket::close() {
     reader_ = FrameReader(maxFrame_);
 }
 
-bool FramedSocket::send(const nlohmann::json& message) {
-    return fd_ >= 0 && queue(encodeFrame(message, maxFrame_));
-}
+bool FramedSocket::send(const nlohmann::json& message) { return fd_ >= 0 && queue(encodeFrame(message, maxFrame_)); }
 
 bool FramedSocket::sendOrdered(const nlohmann::ordered_json& message) {
     return fd_ >= 0 && queue(encodeOrderedFrame(message, maxFrame_));

@@ -140,7 +140,8 @@ void MultiplayerClient::pump(int waitMs) {
     if (state_ == State::Idle) return;
 
     pollfd p{socket_.fd(), 0, 0};
-    p.events = state_ == State::Connecting ? POLLOUT : static_cast<short>(POLLIN | (socket_.wantsWrite() ? POLLOUT : 0));
+    p.events =
+        state_ == State::Connecting ? POLLOUT : static_cast<short>(POLLIN | (socket_.wantsWrite() ? POLLOUT : 0));
     const int ready = ::poll(&p, 1, waitMs > 0 ? waitMs : 0);
 
     if (state_ == State::Connecting) {
@@ -164,8 +165,8 @@ void MultiplayerClient::pump(int waitMs) {
         // Frames that arrived before a close are still handled.
         while (auto frame = socket_.next()) {
             if (!frame->message) {
-                log_(std::string("multiplayer: dropped a bad frame from the server (") + describe(frame->error) +
-                     ", " + std::to_string(frame->declaredBytes) + " bytes)");
+                log_(std::string("multiplayer: dropped a bad frame from the server (") + describe(frame->error) + ", " +
+                     std::to_string(frame->declaredBytes) + " bytes)");
                 continue;
             }
             std::string why;

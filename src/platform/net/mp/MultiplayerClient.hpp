@@ -35,11 +35,11 @@ struct MPConfig {
 };
 
 enum class MPEventType {
-    Connection,         // `success`
+    Connection,  // `success`
     ConnectionLost,
     ConfigLoadFailure,  // `error`
     Login,
-    LoginError,         // `error`
+    LoginError,  // `error`
     Logout,
     RoomJoin,           // `room`
     RoomJoinError,      // `room`, `error`
@@ -112,7 +112,7 @@ private:
     FramedSocket socket_;
     int connectTimeoutMs_ = 10000;
     std::chrono::steady_clock::time_point connectStarted_{}, lastRequest_{};
-    int awaiting_ = 0;  // answers still to come
+    int awaiting_ = 0;             // answers still to come
     std::vector<MPEvent> queued_;  // events raised outside pump, delivered by it
     std::shared_ptr<char> life_ = std::make_shared<char>();
 };

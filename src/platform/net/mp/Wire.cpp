@@ -37,11 +37,16 @@ bool flag(const json& j, const char* key, bool& out, std::string& why) {
 
 const char* kindName(WireKind k) {
     switch (k) {
-        case WireKind::Login: return "login";
-        case WireKind::Logout: return "logout";
-        case WireKind::Join: return "join";
-        case WireKind::Leave: return "leave";
-        case WireKind::Ext: return "ext";
+        case WireKind::Login:
+            return "login";
+        case WireKind::Logout:
+            return "logout";
+        case WireKind::Join:
+            return "join";
+        case WireKind::Leave:
+            return "leave";
+        case WireKind::Ext:
+            return "ext";
     }
     return "?";
 }
@@ -108,7 +113,8 @@ json toWire(const WireMessage& m, WireSide side) {
                 j["zone"] = m.zone;
             }
             break;
-        case WireKind::Logout: break;
+        case WireKind::Logout:
+            break;
         case WireKind::Join:
             j["room"] = m.room;
             if (fromServer) {
@@ -116,7 +122,9 @@ json toWire(const WireMessage& m, WireSide side) {
                 if (!m.error.empty()) j["error"] = m.error;
             }
             break;
-        case WireKind::Leave: j["room"] = m.room; break;
+        case WireKind::Leave:
+            j["room"] = m.room;
+            break;
         case WireKind::Ext:
             j["cmd"] = m.cmd;
             j["params"] = m.params.is_object() ? m.params : json::object();

@@ -24,11 +24,11 @@ struct WireMessage {
     WireMessage() = default;
     explicit WireMessage(WireKind k) : kind(k) {}
     WireKind kind = WireKind::Ext;
-    std::string user, password, zone;  // login request
-    bool ok = false;                   // login and join answers
-    std::string error;                 // a refused login or join, when the server says why
-    std::string room;                  // join, leave; ext when addressed to a room
-    std::string cmd;                   // ext
+    std::string user, password, zone;                  // login request
+    bool ok = false;                                   // login and join answers
+    std::string error;                                 // a refused login or join, when the server says why
+    std::string room;                                  // join, leave; ext when addressed to a room
+    std::string cmd;                                   // ext
     nlohmann::json params = nlohmann::json::object();  // ext
 };
 
