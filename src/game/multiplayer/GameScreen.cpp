@@ -386,12 +386,10 @@ void GameScreen::onShow() {
     phase_ = Phase::Open;
 
     if (Stage* st = stage()) {
-        socketListener_ = st->broadcasts().addEventListener(GameEvent::SOCKET_RESPONSE,
-                                                            [this](Event& e) { onSocketResponse(e.data); });
+        listen(&st->broadcasts(), GameEvent::SOCKET_RESPONSE, [this](Event& e) { onSocketResponse(e.data); });
         for (CustomButton* b : {exitBtn_, joinBtn_, leaveBtn_}) {
             const std::string n = b->name;
-            buttonListeners_.emplace_back(
-                b, b->addEventListener(EventType::TRIGGERED, [this, n](Event&) { onClickButtons(n); }));
+            listen(b, EventType::TRIGGERED, [this, n](Event&) { onClickButtons(n); });
         }
     }
     if (MPMatchData::key.interruptGame()) resume(member(MPMatchData::key.tableData, "interrupt"));
@@ -410,10 +408,6 @@ void GameScreen::onHide() {
     hintTxt_->setVisible(false);
     showBoards(false);
     _darkBg->setVisible(false);
-    if (Stage* st = stage(); st && socketListener_) st->broadcasts().removeEventListener(socketListener_);
-    socketListener_ = 0;
-    for (auto& [d, id] : buttonListeners_) d->removeEventListener(id);
-    buttonListeners_.clear();
 }
 
 void GameScreen::gameCalculation() {

@@ -165,8 +165,6 @@ private:
     CustomButton* exitBtn_ = nullptr;
     CustomButton* joinBtn_ = nullptr;
     CustomButton* leaveBtn_ = nullptr;
-    ListenerId socketListener_ = 0;
-    std::vector<std::pair<EventDispatcher*, ListenerId>> buttonListeners_;
 };
 
 // A ball code as a tile shows it: "-1", "0" to "4", "6"; anything else is a

@@ -80,7 +80,7 @@ constexpr double kRetryDy = 78;
 Multiplayer::Multiplayer() { name = "Multiplayer"; }
 
 Multiplayer::~Multiplayer() {
-    life_.reset();
+    life_.cancelAll();
     stopKeepAlive();
     // During the game's own end the stage goes first; only a live one is told.
     Application* app = CommonMethods::fun.app();
@@ -203,7 +203,7 @@ void Multiplayer::closeSocket() {
 
 void Multiplayer::makeClient() {
     Application* app = CommonMethods::fun.app();
-    std::weak_ptr<char> life = life_;
+    Token life = life_.token();
     client_ = std::make_shared<mp::MultiplayerClient>([this, life](const mp::MPEvent& e) {
         if (!life.expired()) onClientEvent(e);
     });
@@ -246,7 +246,7 @@ void Multiplayer::login() {
     // renewed first when it went stale (the login then waits for it).
     if (!client_ || UserData::key.FB_ID.empty()) return;
     const std::string id = UserData::key.FB_ID;
-    services::GGames::ins.accessTokenFor(id, [this, id, life = std::weak_ptr<char>(life_)](const std::string& token) {
+    services::GGames::ins.accessTokenFor(id, [this, id, life = life_.token()](const std::string& token) {
         if (life.expired() || !client_ || !client_->isConnected() || client_->isLoggedIn()) return;
         if (UserData::key.FB_ID != id) return;  // signed out or another player meanwhile
         client_->login(id, token, kZone);
@@ -327,7 +327,7 @@ void Multiplayer::startListDeadline() {
                                   logLine("no table list within " + std::to_string(int(kListDeadlineSeconds)) + " s");
                                   connectionError();
                               },
-                              {listDeadline_.token(), life_});
+                              {listDeadline_.token(), life_.token()});
 }
 
 void Multiplayer::retry() {
@@ -352,7 +352,7 @@ void Multiplayer::startKeepAlive() {
         [this] {
             send(json{{"action", MPAction::ACK}}, true);
         },
-        {_ackTimer.token(), life_}, nullptr, 0);
+        {_ackTimer.token(), life_.token()}, nullptr, 0);
 }
 
 void Multiplayer::stopKeepAlive() { _ackTimer.cancelAll(); }
@@ -405,7 +405,7 @@ void Multiplayer::onExtensionResponse(const json& params) {
     const ServerHandler handler = found == handlers.end() ? ServerHandler{} : found->second;
     if (handler.relayed && !(this->*handler.relayed)(params)) return;
     Application* app = CommonMethods::fun.app();
-    std::weak_ptr<char> life = life_;
+    Token life = life_.token();
     if (app) app->stage().broadcast(GameEvent::SOCKET_RESPONSE, params);
     if (life.expired()) return;
     if (handler.take) (this->*handler.take)(params);

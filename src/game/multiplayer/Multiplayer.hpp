@@ -140,7 +140,7 @@ private:
     std::string overlayText_ = "Connection Establation Error!";
     bool overlayShown_ = true;
     ScrollContainer* list_ = nullptr;
-    std::shared_ptr<char> life_ = std::make_shared<char>();
+    CallGroup life_;  // expired first when this goes
 };
 
 }  // namespace pv::game::multiplayer

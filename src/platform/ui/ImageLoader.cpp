@@ -120,7 +120,7 @@ void ImageCache::request(const std::string& url, Done done) {
         arrived(url, std::nullopt);
         return;
     }
-    Token life = life_;
+    Token life = life_.token();
     fetcher_->fetch(url, [this, life, url](std::optional<std::vector<uint8_t>> bytes) {
         if (life.expired()) return;
         arrived(url, std::move(bytes));
@@ -133,7 +133,7 @@ void ImageCache::arrived(const std::string& url, std::optional<std::vector<uint8
     if (tex) put(url, *tex);
     auto waiters = waiting_.extract(url);
     if (waiters.empty()) return;
-    Token life = life_;
+    Token life = life_.token();
     for (auto& done : waiters.mapped()) {
         if (life.expired()) return;  // a waiter dropped the cache
         done(tex);

@@ -71,7 +71,7 @@ private:
     std::list<std::pair<std::string, Texture>> entries_;  // most recent first
     std::map<std::string, std::list<std::pair<std::string, Texture>>::iterator> index_;
     std::map<std::string, std::vector<Done>> waiting_;
-    std::shared_ptr<char> life_ = std::make_shared<char>();
+    CallGroup life_;  // expired first when this goes
 };
 
 // Shows the picture of a URL, stretched to the size set (or at its own size).

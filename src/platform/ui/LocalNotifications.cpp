@@ -23,7 +23,7 @@ private:
 LocalNotifications::LocalNotifications(Clock& clock) : clock_(clock) {
     // Bound to our life token: the clock drops the driver when we go, whichever
     // of the two goes first.
-    clock_.add(std::make_unique<Driver>([this] { deliverDue(); }), {life_});
+    clock_.add(std::make_unique<Driver>([this] { deliverDue(); }), {life_.token()});
 }
 
 LocalNotifications::~LocalNotifications() = default;

@@ -48,7 +48,7 @@ private:
     void deliverDue();
 
     Clock& clock_;
-    std::shared_ptr<char> life_ = std::make_shared<char>();
+    CallGroup life_;  // expired first when this goes
     bool registered_ = false;
     std::vector<LocalNotification> pending_;
     std::vector<LocalNotification> delivered_;

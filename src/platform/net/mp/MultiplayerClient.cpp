@@ -15,7 +15,7 @@ constexpr auto kAnswerWindow = std::chrono::seconds(3);
 MultiplayerClient::MultiplayerClient(Listener listener)
     : listener_(std::move(listener)), log_([](const std::string& line) { std::cerr << line << "\n"; }) {}
 
-MultiplayerClient::~MultiplayerClient() { life_.reset(); }
+MultiplayerClient::~MultiplayerClient() { life_.cancelAll(); }
 
 void MultiplayerClient::emit(MPEvent e) {
     if (listener_) listener_(e);
@@ -130,7 +130,7 @@ bool MultiplayerClient::busy() const {
 }
 
 void MultiplayerClient::pump(int waitMs) {
-    std::weak_ptr<char> life = life_;
+    Token life = life_.token();
     while (!queued_.empty()) {
         MPEvent e = std::move(queued_.front());
         queued_.erase(queued_.begin());

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/Token.hpp"
 #include "platform/net/mp/FramedSocket.hpp"
 #include "platform/net/mp/Wire.hpp"
 
@@ -114,7 +115,7 @@ private:
     std::chrono::steady_clock::time_point connectStarted_{}, lastRequest_{};
     int awaiting_ = 0;             // answers still to come
     std::vector<MPEvent> queued_;  // events raised outside pump, delivered by it
-    std::shared_ptr<char> life_ = std::make_shared<char>();
+    CallGroup life_;               // expired first when this goes
 };
 
 }  // namespace pv::mp
