@@ -333,6 +333,8 @@ void MenuScreen::onHide() {
 MenuScreen::~MenuScreen() = default;
 
 void MenuScreen::onSignedIn() {
+    // The record keeps who signed in, so the sign-in lasts across restarts.
+    storeToSO("userData", UserData::key.getDynamicData());
     showSignedIn();
     loadPicture();
     if (MenuPanel* career = panel(MenuPanelKind::CareerBoard)) career->updateLeader();

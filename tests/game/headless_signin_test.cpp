@@ -80,6 +80,19 @@ void seedStars(const fs::path& dataDir, int stars) {
     ASSERT_TRUE(kv->set("userData", json{{"SKIP_TRAIN", 1}, {"AVAILABLE_STARS", stars}}.dump()));
 }
 
+TEST(HeadlessSignIn, ASignInIsStoredSoItLastsAcrossARestart) {
+    GameRun r = runGame("stored", "wait 5000\nsignin\nwait 100\nsignin ok\nwait 500\n", nullptr);
+    ASSERT_EQ(r.status, 0) << r.log;
+    auto kv = pv::KeyValueStore::open(r.dir / "data", "pitchvale");
+    ASSERT_TRUE(kv);
+    const auto text = kv->getText("userData");
+    ASSERT_TRUE(text.has_value()) << "nothing stored after the sign-in";
+    json record = json::parse(*text, nullptr, false);
+    if (record.is_string()) record = json::parse(record.get<std::string>(), nullptr, false);  // JSON text as a value
+    ASSERT_TRUE(record.is_object()) << *text;
+    EXPECT_FALSE(record.value("FB_ID", std::string()).empty()) << *text;
+}
+
 TEST(HeadlessSignIn, ScriptedSignInShowsTheStarCounterWithTheStoredBalance) {
     GameRun r = runGame("ok",
                         "wait 5000\n"

@@ -151,8 +151,8 @@ TEST_F(MenuSignIn, SignInAsksTheCareerBoardAndConnectsTheLobby) {
     EXPECT_EQ(picture()->source(), "https://pics.test/77/picture?type=large&width=80&height=45");
     // The lobby is not shown: it is connected but not redrawn.
     EXPECT_EQ(calls(), (std::vector<std::string>{"career updateLeader", "lobby connectHub"}));
-    // Signing in stores nothing.
-    EXPECT_FALSE(stored("userData"));
+    // Signing in stores the record, so that the sign-in lasts across a restart.
+    EXPECT_TRUE(stored("userData"));
 }
 
 TEST_F(MenuSignIn, SignInWithTheLobbyShownRedrawsIt) {
