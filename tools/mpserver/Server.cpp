@@ -244,13 +244,13 @@ void Server::expire(int64_t now) {
 }
 
 void Server::reply(Session& s, WireMessage m) {
-    if (!s.socket.send(pv::mp::toWire(m, WireSide::FromServer))) close(s, "not reading its messages");
+    if (!s.socket.send(pv::mp::toWire(std::move(m), WireSide::FromServer))) close(s, "not reading its messages");
 }
 
-void Server::sendExt(Session& s, const Json& params, const std::string& room) {
+void Server::sendExt(Session& s, Json params, const std::string& room) {
     WireMessage m{WireKind::Ext};
     m.cmd = params.value("action", "");
-    m.params = params;
+    m.params = std::move(params);
     m.room = room;
     reply(s, std::move(m));
 }

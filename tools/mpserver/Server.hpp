@@ -103,7 +103,7 @@ private:
     void onMessage(Session& s, const pv::mp::WireMessage& m);
     void onLogin(Session& s, const pv::mp::WireMessage& m);
     void reply(Session& s, pv::mp::WireMessage m);
-    void sendExt(Session& s, const Json& params, const std::string& room = {});
+    void sendExt(Session& s, Json params, const std::string& room = {});
     Session* sessionOf(const std::string& user);
     void toEveryone(const Json& params);
 

@@ -134,4 +134,12 @@ json toWire(const WireMessage& m, WireSide side) {
     return j;
 }
 
+json toWire(WireMessage&& m, WireSide side) {
+    json params = std::move(m.params);
+    m.params = nullptr;
+    json j = toWire(static_cast<const WireMessage&>(m), side);
+    if (m.kind == WireKind::Ext && params.is_object()) j["params"] = std::move(params);
+    return j;
+}
+
 }  // namespace pv::mp

@@ -38,6 +38,8 @@ enum class WireSide { FromClient, FromServer };
 std::optional<WireMessage> parseWire(const nlohmann::json& frame, WireSide side, std::string& why);
 // The frame object of a message sent by `side`.
 nlohmann::json toWire(const WireMessage& m, WireSide side);
+// The same, taking the message's parameters over instead of copying them.
+nlohmann::json toWire(WireMessage&& m, WireSide side);
 
 // Texts from the wire are bounded; longer ones are refused.
 inline constexpr size_t kMaxWireText = 256;
