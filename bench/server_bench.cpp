@@ -372,31 +372,26 @@ void AgainstThePeer(benchmark::State& state, const Load& load, std::vector<std::
     }
 }
 
+// The sizes every run is measured at: clients for the load runs, stored
+// players or matches for the growth tables.
+void measuredAt(benchmark::internal::Benchmark* b, const char* argName, std::initializer_list<int64_t> sizes) {
+    b->ArgName(argName);
+    for (int64_t n : sizes) b->Arg(n);
+    b->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+void atEveryLoad(benchmark::internal::Benchmark* b) { measuredAt(b, "clients", {1, 16, 64, 256}); }
+void atEverySize(benchmark::internal::Benchmark* b) { measuredAt(b, "players", {1000, 10000, 100000}); }
+void atEveryStore(benchmark::internal::Benchmark* b) { measuredAt(b, "matches", {1000, 10000, 100000}); }
+
 void DurableReports(benchmark::State& state) {
     static uint64_t runs = 0;
     const std::string db = scratch().file("reports_" + std::to_string(++runs) + ".sqlite");
     AgainstThePeer(state, reportLoad(runs), {"--db", db}, "reports_per_s");
 }
-BENCHMARK(DurableReports)
-    ->Name("GameServer/DurableReports")
-    ->ArgName("clients")
-    ->Arg(1)
-    ->Arg(16)
-    ->Arg(64)
-    ->Arg(256)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DurableReports)->Name("GameServer/DurableReports")->Apply(atEveryLoad);
 
 void GetRank(benchmark::State& state) { AgainstThePeer(state, rankLoad(), {}, "requests_per_s"); }
-BENCHMARK(GetRank)
-    ->Name("GameServer/GetRank")
-    ->ArgName("clients")
-    ->Arg(1)
-    ->Arg(16)
-    ->Arg(64)
-    ->Arg(256)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(GetRank)->Name("GameServer/GetRank")->Apply(atEveryLoad);
 
 // --- the two-player server ----------------------------------------------------
 
@@ -443,15 +438,7 @@ void MpTableAction(benchmark::State& state) {
         reportAgainstPeer(state, mine, theirs, "replies_per_s");
     }
 }
-BENCHMARK(MpTableAction)
-    ->Name("MpServer/TableAction")
-    ->ArgName("clients")
-    ->Arg(1)
-    ->Arg(16)
-    ->Arg(64)
-    ->Arg(256)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(MpTableAction)->Name("MpServer/TableAction")->Apply(atEveryLoad);
 
 // --- growth -------------------------------------------------------------------
 
@@ -566,14 +553,7 @@ void GetUserRank(benchmark::State& state) {
     };
     GrowthOfAGameServerCall(state, load, "getUserRank");
 }
-BENCHMARK(GetUserRank)
-    ->Name("Growth/GetUserRank")
-    ->ArgName("players")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(GetUserRank)->Name("Growth/GetUserRank")->Apply(atEverySize);
 
 void GetTopper(benchmark::State& state) {
     Load load;
@@ -581,14 +561,7 @@ void GetTopper(benchmark::State& state) {
     load.request = [request](int, uint64_t) { return request; };  // each call another statistic
     GrowthOfAGameServerCall(state, load, "getTopper");
 }
-BENCHMARK(GetTopper)
-    ->Name("Growth/GetTopper")
-    ->ArgName("players")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(GetTopper)->Name("Growth/GetTopper")->Apply(atEverySize);
 
 // Joining a table's room (its "InitAction" answer looks for the player's
 // running match) and leaving it again, with `matches` finished matches stored.
@@ -630,14 +603,7 @@ void MpJoin(benchmark::State& state) {
         reportGrowth(state, "join", sequentialLatency(server.port(), load, 801));
     }
 }
-BENCHMARK(MpJoin)
-    ->Name("Growth/MpJoinAndLeave")
-    ->ArgName("matches")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(MpJoin)->Name("Growth/MpJoinAndLeave")->Apply(atEveryStore);
 
 }  // namespace
 
