@@ -87,7 +87,9 @@ protected:
         return out;
     }
 
-    std::map<std::string, std::string> settings;       // given to the run by start()
+    // Given to the run by start(). Pictures fail at once from a closed local
+    // port, not after a name lookup that could keep a test waiting.
+    std::map<std::string, std::string> settings{{"picture-base", "http://127.0.0.1:1/"}};
     std::function<void(const fs::path&)> beforeStart;  // gets the data folder before the game starts
     std::optional<fs::path> dataDir;                   // in place of the test's own folder
     fs::path dir;

@@ -258,7 +258,7 @@ TEST_F(CareerBoard, ASignedInPlayerSeesTheServersRecordRankingAndTrophies) {
         EXPECT_EQ(b->cardName(i), "---") << i;
         EXPECT_EQ(b->cardStars(i), "-") << i;
     }
-    EXPECT_EQ(b->ownPicture(), "https://pics.test/77/picture?type=square&width=120&height=160");
+    EXPECT_EQ(b->ownPicture(), "http://127.0.0.1:1/77/picture?type=square&width=120&height=160");
     EXPECT_EQ(b->spinLabel(), "SPIN2WIN");
     EXPECT_TRUE(b->spinButton()->visible());
     EXPECT_TRUE(b->spinButton()->enabled());
@@ -291,7 +291,7 @@ TEST_F(CareerBoard, CardsWithoutAPictureShowTheDefaultProfile) {
         EXPECT_TRUE(until([&] { return b->cardPictureNode(i)->showsPlaceholder(); })) << i;
         EXPECT_EQ(b->cardPictureNode(i)->placeholder()->name(), kDefaultAvatar) << i;
     }
-    EXPECT_EQ(b->cardPicture(0).find("https://pics.test/fb_1001/"), 0u);
+    EXPECT_EQ(b->cardPicture(0).find("http://127.0.0.1:1/fb_1001/"), 0u);
     EXPECT_EQ(b->cardPicture(3), "");  // no player and no default profile: the avatar alone
 }
 
@@ -300,9 +300,9 @@ TEST_F(CareerBoard, ACardWithoutAPlayerAsksForTheBuildsDefaultProfile) {
     startSignedIn();
     tap("careerBtn");
     ASSERT_TRUE(drawn());
-    EXPECT_EQ(board()->cardPicture(2), "https://pics.test/77/picture?type=square&width=100&height=100");
+    EXPECT_EQ(board()->cardPicture(2), "http://127.0.0.1:1/77/picture?type=square&width=100&height=100");
     for (int i = 3; i < UserLeaderBoard::kCards; ++i)
-        EXPECT_EQ(board()->cardPicture(i), "https://pics.test/4242/picture?type=square&width=100&height=100") << i;
+        EXPECT_EQ(board()->cardPicture(i), "http://127.0.0.1:1/4242/picture?type=square&width=100&height=100") << i;
 }
 
 class CareerBoardOnPhones : public CareerBoard, public ::testing::WithParamInterface<test::PhoneScreen> {

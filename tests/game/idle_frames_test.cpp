@@ -4,6 +4,8 @@
 // once every reply and picture the screen asked for has come.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "ServerProcess.hpp"
 #include "game/custom/Controls.hpp"
 #include "game/livematch/LiveMatches.hpp"
@@ -55,12 +57,14 @@ protected:
     }
     // Lets the screen arrive (slides, then the server's replies and the
     // pictures they name, which come in real time: on a busy machine late in
-    // game time) until three seconds pass with nothing in flight and no frame
-    // drawn, then watches it stand still.
+    // game time, so the wait is bounded in real time) until three seconds of
+    // game time pass with nothing in flight and no frame drawn, then watches
+    // it stand still.
     void expectIdle(const char* what) {
         frames(5 * 60);
         int quiet = 0;
-        for (int i = 0; quiet < 3 * 60 && i < 120 * 60; ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (quiet < 3 * 60 && std::chrono::steady_clock::now() < giveUp) {
             const bool drew = framesDrawnOver(1.0 / 60) > 0;
             quiet = drew || !networkSettled() ? 0 : quiet + 1;
         }
@@ -88,7 +92,8 @@ TEST_F(IdleScreen, TheLiveListDrawsNothingOnceShown) {
     auto* list = dynamic_cast<LiveMatches*>(menu()->panel(MenuPanelKind::LiveList));
     ASSERT_NE(list, nullptr);
     // The server's reply comes in real time: on a busy machine it may take a while.
-    for (int i = 0; i < 60 * 60 && list->warningShown(); ++i) frames(1);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (list->warningShown() && std::chrono::steady_clock::now() < giveUp) frames(1);
     ASSERT_FALSE(list->warningShown()) << "the list itself shows";
     expectIdle("live list");
 }

@@ -198,7 +198,7 @@ TEST_F(LiveTab, TodaysFixturesAreCardsWithFlagsTotalsBestInningsAndPlayButtons) 
     EXPECT_EQ(c.bestB->text(), "64");
     EXPECT_TRUE(c.message->isHtml());
     EXPECT_EQ(c.message->text(), "World Cup match 31\nBat for your side!");
-    EXPECT_EQ(c.pictureA->source(), "https://pics.test/fb_1011/picture?type=square&width=30&height=30");
+    EXPECT_EQ(c.pictureA->source(), "http://127.0.0.1:1/fb_1011/picture?type=square&width=30&height=30");
     EXPECT_TRUE(c.playA->visible() && c.playA->enabled() && c.playB->visible());
     EXPECT_TRUE(l->hintShown());
     EXPECT_FALSE(l->likeShown());
@@ -430,7 +430,7 @@ TEST_F(LiveTab, PicturesWithoutAnIdOrThatFailShowTheDefaultProfile) {
     run();
     ASSERT_NO_FATAL_FAILURE(openTab());
     const LiveMatches::Card& c = card(0);
-    EXPECT_EQ(c.pictureB->source(), "https://pics.test/4242/picture?type=square&width=30&height=30");
+    EXPECT_EQ(c.pictureB->source(), "http://127.0.0.1:1/4242/picture?type=square&width=30&height=30");
     frames(30);  // the test's picture host answers nobody
     for (const MaskedImageLoader* p : {c.pictureA, c.pictureB}) {
         EXPECT_TRUE(p->showsPlaceholder());

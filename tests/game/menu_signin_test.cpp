@@ -39,7 +39,7 @@ TEST_F(MenuSignIn, ASignedInPlayerSeesHisPictureAndTheCareerBoardIsAsked) {
     startSignedIn();
     EXPECT_TRUE(toggle()->isSelected());
     EXPECT_TRUE(picture()->visible());
-    EXPECT_EQ(picture()->source(), "https://pics.test/42/picture?type=large&width=80&height=45");
+    EXPECT_EQ(picture()->source(), "http://127.0.0.1:1/42/picture?type=large&width=80&height=45");
     EXPECT_EQ(menu()->signInPromotion(), nullptr);
     EXPECT_FALSE(dialogs()->isOpen());
     auto c = calls();
@@ -148,7 +148,7 @@ TEST_F(MenuSignIn, SignInAsksTheCareerBoardAndConnectsTheLobby) {
     EXPECT_EQ(UserData::key.FB_ID, "77");
     EXPECT_TRUE(toggle()->isSelected());
     EXPECT_TRUE(picture()->visible());
-    EXPECT_EQ(picture()->source(), "https://pics.test/77/picture?type=large&width=80&height=45");
+    EXPECT_EQ(picture()->source(), "http://127.0.0.1:1/77/picture?type=large&width=80&height=45");
     // The lobby is not shown: it is connected but not redrawn.
     EXPECT_EQ(calls(), (std::vector<std::string>{"career updateLeader", "lobby connectHub"}));
     // Signing in stores the record, so that the sign-in lasts across a restart.

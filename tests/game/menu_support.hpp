@@ -112,8 +112,10 @@ public:
     }
     void shareDialog(const services::ShareContent&, std::function<void(services::ShareResult)>) override {}
     void openPage(const std::string&) override {}
+    // Pictures from a closed port on this machine: they fail at once, where a
+    // name to look up could keep a test waiting as long as the resolver likes.
     std::string pictureUrl(const std::string& id, const std::string& type, int w, int h) const override {
-        return "https://pics.test/" + id + "/picture?type=" + type + "&width=" + std::to_string(w) +
+        return "http://127.0.0.1:1/" + id + "/picture?type=" + type + "&width=" + std::to_string(w) +
                "&height=" + std::to_string(h);
     }
     // The network reports a finished login.

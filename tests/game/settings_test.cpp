@@ -25,9 +25,10 @@ TEST(GameSettings, CommandLineValuesOverrideTheBuildDefaults) {
     EXPECT_EQ(o->setting("no-such-setting"), "");
 }
 
-// A game started the way the tests start it (no command line) knows every
-// build default and tells the device record its version.
+// A game started with no command line and no settings knows every build
+// default and tells the device record its version.
 TEST_F(Shell, AStartedGameHasItsBuildDefaultsAndVersion) {
+    settings.clear();
     start();
     for (const auto& [name, value] : settingDefaults()) EXPECT_EQ(app->options().setting(name), value) << name;
     EXPECT_NE(std::string(gameVersion()), "");
