@@ -17,6 +17,9 @@ namespace pv {
 
 namespace {
 
+// How long the rest of a refused request is read and dropped before the close.
+constexpr auto kLingerAfterRefusal = std::chrono::seconds(2);
+
 std::string lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -170,8 +173,8 @@ void MiniHttpServer::close() {
 
 void MiniHttpServer::poll(int timeoutMs) {
     std::vector<pollfd> fds;
-    const bool anyReading =
-        std::any_of(connections_.begin(), connections_.end(), [](const Connection& c) { return !c.answered; });
+    const bool anyReading = std::any_of(connections_.begin(), connections_.end(),
+                                        [](const Connection& c) { return !c.answered || c.lingerUntil; });
     bool listening = listenFd_ >= 0 && (connections_.size() < limits_.maxConnections || anyReading);
     if (listening) fds.push_back({listenFd_, POLLIN, 0});
     bool holding = false;
@@ -179,7 +182,7 @@ void MiniHttpServer::poll(int timeoutMs) {
     for (const Connection& c : connections_) {
         holding = holding || c.held;
         buffered = buffered || c.bufferedRequest;
-        short events = c.answered ? 0 : POLLIN;
+        short events = c.answered && !c.lingerUntil ? 0 : POLLIN;
         if (c.sent < c.out.size()) events |= POLLOUT;
         fds.push_back({c.fd, events, 0});
     }
@@ -193,6 +196,10 @@ void MiniHttpServer::poll(int timeoutMs) {
     for (size_t i = 0; i < existing; ++i) {
         Connection& c = connections_[i];
         short revents = fds[i + (listening ? 1 : 0)].revents;
+        if (c.lingerUntil) {
+            if (revents & (POLLIN | POLLHUP | POLLERR) && !discardFrom(c)) drop[i] = true;
+            continue;
+        }
         if ((revents & (POLLIN | POLLHUP | POLLERR) && !c.answered) || c.bufferedRequest) {
             c.bufferedRequest = false;
             if (revents & (POLLIN | POLLHUP | POLLERR) && !readFrom(c)) c.peerClosed = true;
@@ -221,8 +228,21 @@ void MiniHttpServer::poll(int timeoutMs) {
         }
         if (c.sent < c.out.size() && !writeTo(c)) drop[i] = true;
         if (c.answered && !c.held && c.sent == c.out.size()) {
-            if (!c.keepAlive || c.peerClosed) drop[i] = true;
-            else nextRequest(c);
+            if (c.lingerUntil) {
+                if (now > *c.lingerUntil) drop[i] = true;
+            } else if (c.refused && !c.peerClosed) {
+                // The rest of a refused request may still be on its way: a close
+                // with it unread resets the connection, which can throw the answer
+                // away before the client reads it. So the answer is followed by a
+                // shut write side, and what comes is dropped until the client
+                // closes or a while has passed.
+                ::shutdown(c.fd, SHUT_WR);
+                c.lingerUntil = now + kLingerAfterRefusal;
+            } else if (!c.keepAlive || c.peerClosed) {
+                drop[i] = true;
+            } else {
+                nextRequest(c);
+            }
         }
         if (now - c.lastActivity > limits_.idleTimeout) drop[i] = true;
         if (!c.answered && !c.idle && now - c.requestStarted > limits_.requestDeadline) drop[i] = true;
@@ -251,6 +271,7 @@ void MiniHttpServer::nextRequest(Connection& c) {
 std::vector<MiniHttpServer::Connection>::iterator MiniHttpServer::roomMaker() {
     auto victim = connections_.end();
     for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+        if (it->lingerUntil) return it;  // answered and done: only its close is left
         if (it->answered) continue;
         if (victim == connections_.end()) {
             victim = it;
@@ -286,6 +307,17 @@ void MiniHttpServer::acceptAll() {
     }
 }
 
+bool MiniHttpServer::discardFrom(Connection& c) {
+    char buf[16384];
+    for (int rounds = 0; rounds < 16; ++rounds) {
+        ssize_t n = ::recv(c.fd, buf, sizeof buf, 0);
+        if (n > 0) continue;
+        if (n == 0) return false;
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    }
+    return true;
+}
+
 bool MiniHttpServer::readFrom(Connection& c) {
     const size_t cap = limits_.maxHeaderBytes + limits_.maxBodyBytes + 4;
     char buf[16384];
@@ -312,6 +344,7 @@ bool MiniHttpServer::readFrom(Connection& c) {
 // trusted: the connection closes with the answer.
 void MiniHttpServer::refuse(Connection& c, int status, std::string_view text) {
     c.answered = true;
+    c.refused = true;
     c.keepAlive = false;
     answer(c, HttpReply::text(status, text));
 }

@@ -103,6 +103,9 @@ private:
         bool idle = true;              // between requests: nothing of the next one has come
         bool bufferedRequest = false;  // bytes of the next request came with the last one
         bool peerClosed = false;
+        bool refused = false;  // answered before the whole request was read
+        // Answered and shut for writing; what still comes is read and dropped until then.
+        std::optional<std::chrono::steady_clock::time_point> lingerUntil;
         std::optional<HttpReply> held;  // answered, but not yet released
         std::chrono::steady_clock::time_point requestStarted;
         std::chrono::steady_clock::time_point lastActivity;
@@ -118,7 +121,8 @@ private:
     std::vector<Connection>::iterator roomMaker();
     void deliver(Connection& c, HttpReply reply);
     void releaseHeld(Connection& c);
-    bool readFrom(Connection& c);  // false once the client has closed or failed
+    bool readFrom(Connection& c);     // false once the client has closed or failed
+    bool discardFrom(Connection& c);  // the same, for a connection whose input is dropped
     void process(size_t index);
     void answer(Connection& c, const HttpReply& reply);
     void refuse(Connection& c, int status, std::string_view text);

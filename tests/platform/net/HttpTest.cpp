@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -83,7 +85,8 @@ public:
     }
     ~RawClient() { ::close(fd_); }
     bool connected() const { return connected_; }
-    void send(const std::string& data) { ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL); }
+    // 0, or the error the connection gave (EPIPE or ECONNRESET once it was reset).
+    int send(const std::string& data) { return ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL) < 0 ? errno : 0; }
     // Steps the server until the reply holds `want` or the server closes.
     const std::string& readUntil(MiniHttpServer& server, const std::string& want = {}) {
         char buf[4096];
@@ -94,6 +97,19 @@ public:
             if (n == 0 || (!want.empty() && reply_.find(want) != std::string::npos)) break;
         }
         return reply_;
+    }
+
+    // Steps the server until the connection ends: 0 for an orderly close, else
+    // the error it ended with (ECONNRESET for a reset).
+    int end(MiniHttpServer& server) {
+        char buf[4096];
+        for (int i = 0; i < 2000; ++i) {
+            server.poll(2);
+            ssize_t n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
+            if (n == 0) return 0;
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+        }
+        return ETIMEDOUT;
     }
 
 private:
@@ -261,6 +277,45 @@ TEST(MiniHttpServerTest, RefusesBadRequests) {
         EXPECT_EQ(raw.readUntil(server).substr(0, 12), status) << request.substr(0, 60);
     }
     EXPECT_EQ(server.openConnections(), 0u);
+}
+
+// A body over the cap is refused from its head while the client still sends
+// it. A close with that body unread would reset the connection, and a client
+// still sending (as curl does) would fail on the reset before it reads the
+// answer: the server shuts its side and drops the rest of the body instead.
+TEST(MiniHttpServerTest, ARequestRefusedWhileItsBodyComesEndsWithAnOrderlyClose) {
+    MiniHttpServerLimits limits;
+    limits.maxBodyBytes = 1000;
+    MiniHttpServer server(route, limits);
+    ASSERT_TRUE(server.listen());
+    {
+        RawClient raw(server.port());
+        ASSERT_TRUE(raw.connected());
+        const std::string chunk(64 << 10, 'x');  // more than the server reads before it answers
+        raw.send("POST /echo HTTP/1.1\r\nContent-Length: 100000\r\n\r\n" + chunk);
+        ASSERT_NE(raw.readUntil(server, "\r\n\r\n").find("HTTP/1.1 413"), std::string::npos);
+        for (int i = 0; i < 4; ++i) {
+            server.poll(2);
+            const int sent = raw.send(chunk);  // the body goes on coming after the answer
+            EXPECT_EQ(sent, 0) << std::strerror(sent);
+        }
+        const int ended = raw.end(server);
+        EXPECT_EQ(ended, 0) << std::strerror(ended);
+    }
+    // The client gone, so is its connection.
+    for (int i = 0; i < 200 && server.openConnections() > 0; ++i) server.poll(5);
+    EXPECT_EQ(server.openConnections(), 0u);
+
+    // And through curl, again and again.
+    HttpClient client;
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/echo";
+    for (int round = 0; round < 10; ++round) {
+        std::optional<HttpResponse> got;
+        client.post(url, std::vector<uint8_t>(4 << 20, 'x'), "application/x-amf",
+                    [&](const HttpResponse& r) { got = r; });
+        ASSERT_TRUE(runUntil(client, &server, [&] { return got.has_value(); })) << round;
+        EXPECT_EQ(got->status, 413) << round << ": " << got->error;
+    }
 }
 
 TEST(MiniHttpServerTest, AnswersExpectContinue) {
