@@ -3,6 +3,8 @@
 // clients that leave everyone else playing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
@@ -87,6 +89,37 @@ TEST_F(MPServer, ListsTablesWithWholeFeesAndTheirStatus) {
         EXPECT_TRUE(t["noOfBalls"] >= 1 && t["noOfBalls"] <= 12) << t;
         EXPECT_EQ(t["status"], "JOIN");
     }
+    // The list follows who waits where: a player seated at table 2 shows it
+    // waiting, and his leaving frees it again.
+    int lists = 2;  // the one after the login and the one asked for above
+    const auto statusOfTable2 = [&p, &lists] {
+        p.client.sendExtension("TableAction", {{"action", "TableAction"}, {"fbId", "2001"}});
+        ++lists;
+        const auto listsCome = [&p] {
+            return std::count_if(p.events.begin(), p.events.end(), [](const mp::MPEvent& e) {
+                return e.type == MPEventType::ExtensionResponse && e.params.value("action", "") == "TableAction";
+            });
+        };
+        if (!p.until([&] { return listsCome() == lists; })) return std::string("no answer");
+        for (const json& t : p.message("TableAction")->at("tables"))
+            if (t["tableId"] == 2) return t["status"].get<std::string>();
+        return std::string("no table 2");
+    };
+    accounts.set("2002", 100);
+    {
+        RawPlayer q("2002");
+        ASSERT_TRUE(q.connectAndLogin(server->port()));
+        q.client.joinRoom(kRoom);
+        ASSERT_TRUE(q.waitFor("InitAction"));
+        q.room("JoinAction", {{"tableId", 2}}, kRoom);
+        ASSERT_TRUE(q.waitFor("JoinAction"));
+        EXPECT_EQ(statusOfTable2(), "WAITING");
+    }
+    ASSERT_TRUE(p.until([&] {
+        const json* update = p.message("TableUpdateAction");
+        return update && update->value("status", "") == "JOIN";
+    }));
+    EXPECT_EQ(statusOfTable2(), "JOIN");
 }
 
 TEST_F(MPServer, PairsTwoPlayersRelaysEachBallAndDecidesTheMatch) {

@@ -131,15 +131,30 @@ bool Server::onCommand(Session& s, const std::string& cmd, const Json& params, c
     return true;
 }
 
+const std::string& Server::tablesText() {
+    if (tablesMadeAt_ != store_.waitingChanges()) {
+        Json tables = Json::array();
+        for (const Table& t : store_.tables()) tables.push_back(tableRecord(t));
+        tablesText_ = tables.dump();
+        tablesMadeAt_ = store_.waitingChanges();
+    }
+    return tablesText_;
+}
+
+// The most asked-for answer, written as text around the kept table list: the
+// same bytes the message would serialise to (members in name order).
 bool Server::tableAction(Session& s) {
     const Record r = store_.record(s.user);
-    Json tables = Json::array();
-    for (const Table& t : store_.tables()) tables.push_back(tableRecord(t));
-    sendExt(s, {{"action", "TableAction"},
-                {"tournamentWin", r.wins},
-                {"tournamentLoss", r.losses},
-                {"tournamentTie", r.ties},
-                {"tables", tables}});
+    const std::string& tables = tablesText();
+    std::string text;
+    text.reserve(tables.size() + 160);
+    text += R"({"cmd":"TableAction","params":{"action":"TableAction","tables":)";
+    text += tables;
+    text += R"(,"tournamentLoss":)" + std::to_string(r.losses);
+    text += R"(,"tournamentTie":)" + std::to_string(r.ties);
+    text += R"(,"tournamentWin":)" + std::to_string(r.wins);
+    text += R"(},"t":"ext"})";
+    if (!s.socket.sendText(text)) close(s, "not reading its messages");
     return true;
 }
 

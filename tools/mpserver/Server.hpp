@@ -121,6 +121,7 @@ private:
     void sendVerdict(const Table& t, const Match& m, const Verdict& v);
     std::string displayName(const std::string& user);
     Json tableRecord(const Table& t);
+    const std::string& tablesText();
     Json balances(const Match& m);
     Json playersInfo(const Match& m);
     Json ballMaps(const Match& m);
@@ -144,6 +145,10 @@ private:
     // Since when each player of a running match (match id, player) has been away from it.
     std::map<std::pair<int64_t, std::string>, int64_t> awaySince_;
     LoginLimiter logins_;
+    // Every table's record as the list goes on the wire, made at
+    // `tablesMadeAt_` changes of who waits where.
+    std::string tablesText_;
+    std::optional<uint64_t> tablesMadeAt_;
     std::function<int64_t()> steadyMs_;
     std::function<void(const std::string&)> log_;
 };

@@ -203,11 +203,13 @@ std::optional<int64_t> Store::waitingTableOf(const std::string& fbId) const {
 void Store::setWaiting(int64_t tableId, const std::string& fbId) {
     db_.transaction([&] { db_.run("INSERT OR REPLACE INTO waiting VALUES (?, ?)", {tableId, fbId}); });
     waiting_[tableId] = fbId;
+    ++waitingChanges_;
 }
 
 void Store::clearWaiting(int64_t tableId) {
     db_.transaction([&] { db_.run("DELETE FROM waiting WHERE table_id = ?", {tableId}); });
     waiting_.erase(tableId);
+    ++waitingChanges_;
 }
 
 const Match* Store::runningMatch(int64_t tableId, const std::string& fbId) const {
@@ -284,6 +286,7 @@ const Match& Store::startMatch(const Table& t, const std::string& first, const s
             for (const std::string& id : {first, second}) queueMove(moveKey(m.id, "fee", id), id, -m.fee);
     });
     waiting_.erase(t.id);
+    ++waitingChanges_;
     byPlayer_.emplace(first, m.id);
     byPlayer_.emplace(second, m.id);
     const Match& stored = running_.emplace(m.id, std::move(m)).first->second;

@@ -76,6 +76,9 @@ public:
     std::optional<int64_t> waitingTableOf(const std::string& fbId) const;
     void setWaiting(int64_t tableId, const std::string& fbId);
     void clearWaiting(int64_t tableId);
+    // Counts the changes of who waits where: a table list made at one count
+    // holds until it moves on.
+    uint64_t waitingChanges() const { return waitingChanges_; }
 
     const Match* runningMatch(int64_t tableId, const std::string& fbId) const;
     // The player's running match at any table.
@@ -112,6 +115,7 @@ private:
     bool movesQueued_ = false;
     std::vector<Table> tables_;
     std::map<int64_t, std::string> waiting_;
+    uint64_t waitingChanges_ = 0;
     std::map<int64_t, Match> running_;
     std::multimap<std::string, int64_t> byPlayer_;
     std::unordered_map<std::string, Record> records_;

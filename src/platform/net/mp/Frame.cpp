@@ -8,18 +8,22 @@ namespace {
 
 std::string frameOfText(const std::string& text, size_t maxBytes) {
     if (text.size() > maxBytes) return {};
-    const auto n = static_cast<uint32_t>(text.size());
     std::string out;
     out.reserve(kFrameHeaderBytes + text.size());
+    appendFrame(out, text);
+    return out;
+}
+
+}  // namespace
+
+void appendFrame(std::string& out, std::string_view text) {
+    const auto n = static_cast<uint32_t>(text.size());
     out += static_cast<char>((n >> 24) & 0xFF);
     out += static_cast<char>((n >> 16) & 0xFF);
     out += static_cast<char>((n >> 8) & 0xFF);
     out += static_cast<char>(n & 0xFF);
     out += text;
-    return out;
 }
-
-}  // namespace
 
 std::string encodeFrame(const nlohmann::json& message, size_t maxBytes) {
     // Invalid UTF-8 in a text is replaced rather than thrown on.

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,9 @@ inline constexpr size_t kMaxFrameDepth = 32;  // objects and arrays, one inside 
 std::string encodeFrame(const nlohmann::json& message, size_t maxBytes = kMaxFrameBytes);
 // The same for an object whose members go out in the order they were written.
 std::string encodeOrderedFrame(const nlohmann::ordered_json& message, size_t maxBytes = kMaxFrameBytes);
+// Appends the frame of `text` (its length, then the text) to `out`; the caller
+// keeps the text within the cap.
+void appendFrame(std::string& out, std::string_view text);
 
 enum class FrameError { None, TooLarge, Empty, NotJson, NotObject, TooDeep };
 const char* describe(FrameError e);

@@ -43,6 +43,13 @@ bool FramedSocket::sendOrdered(const nlohmann::ordered_json& message) {
     return fd_ >= 0 && queue(encodeOrderedFrame(message, maxFrame_));
 }
 
+bool FramedSocket::sendText(std::string_view json) {
+    if (fd_ < 0 || json.empty() || json.size() > maxFrame_) return false;
+    if (out_.size() + kFrameHeaderBytes + json.size() > kMaxQueuedBytes) return false;
+    appendFrame(out_, json);
+    return true;
+}
+
 bool FramedSocket::queue(const std::string& frame) {
     if (frame.empty() || out_.size() + frame.size() > kMaxQueuedBytes) return false;
     out_ += frame;
@@ -72,6 +79,8 @@ bool FramedSocket::readAvailable() {
         ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
         if (n > 0) {
             reader_.feed(buf, static_cast<size_t>(n));
+            // A short read took all there was: the next readiness says when more comes.
+            if (static_cast<size_t>(n) < sizeof buf) return true;
             continue;
         }
         if (n == 0) return false;
@@ -133,7 +142,7 @@ int listenLoopback(uint16_t port, uint16_t& boundPort, std::string& error) {
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(port);
     socklen_t len = sizeof addr;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0 || ::listen(fd, 64) < 0 ||
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0 || ::listen(fd, SOMAXCONN) < 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) < 0) {
         error = "listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
         ::close(fd);

@@ -34,6 +34,8 @@ public:
     bool send(const nlohmann::json& message);
     // The same, keeping the order in which the object's members were written.
     bool sendOrdered(const nlohmann::ordered_json& message);
+    // The same for an object already written as JSON text.
+    bool sendText(std::string_view json);
     bool wantsWrite() const { return !out_.empty(); }
     // False when the connection broke.
     bool flush();
