@@ -14,7 +14,8 @@
 //   against the smallest size).
 //
 // Clients keep their connection, send one request, wait for its answer and
-// send the next; they run on four threads of the benchmark.
+// send the next; they run on four threads of the benchmark. The stand-in and
+// its peer take turns, three rounds each, and each side's median round counts.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -51,7 +52,10 @@ using SteadyClock = std::chrono::steady_clock;
 namespace {
 
 constexpr auto kWarmUp = std::chrono::milliseconds(300);
-constexpr auto kMeasured = std::chrono::milliseconds(1500);
+constexpr auto kMeasured = std::chrono::milliseconds(800);
+// Rounds of the stand-in and its peer in turn: the machine's load drifts
+// over seconds, and taking turns lets the drift touch both alike.
+constexpr int kRounds = 3;
 
 std::string besideMe(const char* name) {
     std::error_code ec;
@@ -321,6 +325,30 @@ void reportAgainstPeer(benchmark::State& state, const LoadResult& mine, const Lo
     if (mine.unanswered) state.counters["unanswered"] = static_cast<double>(mine.unanswered);
 }
 
+// The round with the median rate (the most unanswered clients of any round kept).
+LoadResult median(std::vector<LoadResult> rounds) {
+    size_t unanswered = 0;
+    for (const LoadResult& r : rounds) unanswered = std::max(unanswered, r.unanswered);
+    auto at = rounds.begin() + static_cast<std::ptrdiff_t>(rounds.size() / 2);
+    std::nth_element(rounds.begin(), at, rounds.end(),
+                     [](const LoadResult& a, const LoadResult& b) { return a.perSecond < b.perSecond; });
+    LoadResult r = *at;
+    r.unanswered = unanswered;
+    return r;
+}
+
+// The stand-in on `minePort` and the peer on `peerPort` in turn, with the load
+// `loadOf` makes for each round (rounds numbered from 0 across both sides).
+void reportAgainstPeer(benchmark::State& state, int minePort, int peerPort, int clients,
+                       const std::function<Load(int round)>& loadOf, const char* rate) {
+    std::vector<LoadResult> mine, theirs;
+    for (int r = 0; r < kRounds; ++r) {
+        mine.push_back(runLoad(minePort, clients, loadOf(2 * r)));
+        theirs.push_back(runLoad(peerPort, clients, loadOf(2 * r + 1)));
+    }
+    reportAgainstPeer(state, median(mine), median(theirs), rate);
+}
+
 // --- the game server ----------------------------------------------------------
 
 std::string httpPost(const amf::Bytes& body, const std::string& extraHeaders = "") {
@@ -354,9 +382,9 @@ Load rankLoad() {
     return load;
 }
 
-// The stand-in's run first, then the peer answering with the stand-in's reply.
-void AgainstThePeer(benchmark::State& state, const Load& load, std::vector<std::string> args, const char* rate,
-                    const char* binary = "pitchvale-gameserver") {
+// The stand-in and the peer answering with the stand-in's reply, in turn.
+void AgainstThePeer(benchmark::State& state, const std::function<Load(int round)>& loadOf,
+                    std::vector<std::string> args, const char* rate, const char* binary = "pitchvale-gameserver") {
     const int clients = static_cast<int>(state.range(0));
     for (auto _ : state) {
         test::ServerProcess server(besideMe(binary), std::move(args));
@@ -364,11 +392,10 @@ void AgainstThePeer(benchmark::State& state, const Load& load, std::vector<std::
             state.SkipWithError("could not start the stand-in beside the benchmark");
             return;
         }
-        const std::string canned = exchangeOnce(server.port(), load, 1000000, 0);
-        LoadResult mine = runLoad(server.port(), clients, load);
-        PeerServer peer(load.framing, [canned](std::string_view) { return canned; });
-        LoadResult theirs = runLoad(peer.port(), clients, load);
-        reportAgainstPeer(state, mine, theirs, rate);
+        const Load first = loadOf(-1);
+        const std::string canned = exchangeOnce(server.port(), first, 1000000, 0);
+        PeerServer peer(first.framing, [canned](std::string_view) { return canned; });
+        reportAgainstPeer(state, server.port(), peer.port(), clients, loadOf, rate);
     }
 }
 
@@ -386,11 +413,17 @@ void atEveryStore(benchmark::internal::Benchmark* b) { measuredAt(b, "matches", 
 void DurableReports(benchmark::State& state) {
     static uint64_t runs = 0;
     const std::string db = scratch().file("reports_" + std::to_string(++runs) + ".sqlite");
-    AgainstThePeer(state, reportLoad(runs), {"--db", db}, "reports_per_s");
+    // Each round its own reports: a repeated key would be answered without a write.
+    const uint64_t run = runs;
+    const auto loadOf = [run](int round) { return reportLoad(run * 100 + static_cast<uint64_t>(round + 1)); };
+    AgainstThePeer(state, loadOf, {"--db", db}, "reports_per_s");
 }
 BENCHMARK(DurableReports)->Name("GameServer/DurableReports")->Apply(atEveryLoad);
 
-void GetRank(benchmark::State& state) { AgainstThePeer(state, rankLoad(), {}, "requests_per_s"); }
+void GetRank(benchmark::State& state) {
+    AgainstThePeer(
+        state, [](int) { return rankLoad(); }, {}, "requests_per_s");
+}
 BENCHMARK(GetRank)->Name("GameServer/GetRank")->Apply(atEveryLoad);
 
 // --- the two-player server ----------------------------------------------------
@@ -430,12 +463,11 @@ void MpTableAction(benchmark::State& state) {
         const std::string afterLogin = exchangeOnce(server.port(), load, 1000000, 0);
         const size_t tableAt = wholeMessage(Framing::Frames, afterLogin);  // the login's own answer first
         const std::string tables = afterLogin.substr(std::min(tableAt, afterLogin.size()));
-        LoadResult mine = runLoad(server.port(), clients, load);
         PeerServer peer(Framing::Frames, [afterLogin, tables](std::string_view m) {
             return m.find("\"login\"") != std::string_view::npos ? afterLogin : tables;
         });
-        LoadResult theirs = runLoad(peer.port(), clients, load);
-        reportAgainstPeer(state, mine, theirs, "replies_per_s");
+        reportAgainstPeer(
+            state, server.port(), peer.port(), clients, [&load](int) { return load; }, "replies_per_s");
     }
 }
 BENCHMARK(MpTableAction)->Name("MpServer/TableAction")->Apply(atEveryLoad);

@@ -2,7 +2,9 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -157,9 +159,16 @@ MiniHttpServer::~MiniHttpServer() { close(); }
 bool MiniHttpServer::listen(uint16_t port) {
     close();
     listenFd_ = mp::listenLoopback(port, port_, error_);
-    // Room for a burst of clients connecting at once: a full queue resets them.
-    if (listenFd_ >= 0) ::listen(listenFd_, SOMAXCONN);
-    return listenFd_ >= 0;
+    if (listenFd_ < 0) return false;
+    epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
+    epoll_event ev{EPOLLIN, {.u64 = kListenTag}};
+    if (epollFd_ < 0 || ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, listenFd_, &ev) < 0) {
+        error_ = std::string("epoll: ") + std::strerror(errno);
+        close();
+        return false;
+    }
+    listenEvents_ = EPOLLIN;
+    return true;
 }
 
 void MiniHttpServer::close() {
@@ -167,42 +176,76 @@ void MiniHttpServer::close() {
     connections_.clear();
     round_.clear();
     if (listenFd_ >= 0) ::close(listenFd_);
-    listenFd_ = -1;
+    if (epollFd_ >= 0) ::close(epollFd_);
+    listenFd_ = epollFd_ = -1;
     port_ = 0;
 }
 
+void MiniHttpServer::watch(int fd, uint64_t tag, uint32_t& registered, uint32_t wanted) {
+    if (registered == wanted) return;
+    epoll_event ev{wanted, {.u64 = tag}};
+    if (::epoll_ctl(epollFd_, EPOLL_CTL_MOD, fd, &ev) == 0) registered = wanted;
+}
+
 void MiniHttpServer::poll(int timeoutMs) {
-    std::vector<pollfd> fds;
+    if (epollFd_ < 0) {
+        ::poll(nullptr, 0, timeoutMs);  // nothing to hear: the step only waits
+        return;
+    }
     const bool anyReading = std::any_of(connections_.begin(), connections_.end(),
                                         [](const Connection& c) { return !c.answered || c.lingerUntil; });
-    bool listening = listenFd_ >= 0 && (connections_.size() < limits_.maxConnections || anyReading);
-    if (listening) fds.push_back({listenFd_, POLLIN, 0});
+    const bool listening = connections_.size() < limits_.maxConnections || anyReading;
+    watch(listenFd_, kListenTag, listenEvents_, listening ? uint32_t{EPOLLIN} : 0u);
     bool holding = false;
     bool buffered = false;
-    for (const Connection& c : connections_) {
+    for (Connection& c : connections_) {
         holding = holding || c.held;
         buffered = buffered || c.bufferedRequest;
-        short events = c.answered && !c.lingerUntil ? 0 : POLLIN;
-        if (c.sent < c.out.size()) events |= POLLOUT;
-        fds.push_back({c.fd, events, 0});
+        uint32_t events = c.answered && !c.lingerUntil ? 0u : uint32_t{EPOLLIN};
+        if (c.sent < c.out.size()) events |= uint32_t{EPOLLOUT};
+        watch(c.fd, c.id, c.events, events);
     }
     // A held answer is released at a poll, so polls come often while one waits.
     if (holding && (timeoutMs < 0 || timeoutMs > 5)) timeoutMs = 5;
     if (buffered) timeoutMs = 0;
-    if (::poll(fds.data(), fds.size(), timeoutMs) < 0) return;  // EINTR: the next step goes on
+    ready_.resize(connections_.size() + 1);
+    const int n = ::epoll_wait(epollFd_, ready_.data(), static_cast<int>(ready_.size()), timeoutMs);
+    if (n < 0) return;  // EINTR: the next step goes on
 
+    // Connections are read and answered in the order their bytes became
+    // ready, as the clients sent them, then those with a request held over.
     const size_t existing = connections_.size();
     std::vector<bool> drop(existing, false);
-    for (size_t i = 0; i < existing; ++i) {
-        Connection& c = connections_[i];
-        short revents = fds[i + (listening ? 1 : 0)].revents;
-        if (c.lingerUntil) {
-            if (revents & (POLLIN | POLLHUP | POLLERR) && !discardFrom(c)) drop[i] = true;
+    std::vector<uint32_t> revents(existing, 0);
+    std::vector<size_t> order;
+    order.reserve(static_cast<size_t>(n));
+    bool acceptNow = false;
+    for (int k = 0; k < n; ++k) {
+        const uint64_t tag = ready_[static_cast<size_t>(k)].data.u64;
+        if (tag == kListenTag) {
+            acceptNow = true;
             continue;
         }
-        if ((revents & (POLLIN | POLLHUP | POLLERR) && !c.answered) || c.bufferedRequest) {
+        // Ids grow in the order connections came, and so does the list.
+        auto it = std::lower_bound(connections_.begin(), connections_.end(), tag,
+                                   [](const Connection& c, uint64_t id) { return c.id < id; });
+        if (it == connections_.end() || it->id != tag) continue;
+        const auto i = static_cast<size_t>(it - connections_.begin());
+        revents[i] = ready_[static_cast<size_t>(k)].events;
+        order.push_back(i);
+    }
+    for (size_t i = 0; i < existing; ++i)
+        if (connections_[i].bufferedRequest && !revents[i]) order.push_back(i);
+    constexpr uint32_t kReadable = EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP;
+    for (size_t i : order) {
+        Connection& c = connections_[i];
+        if (c.lingerUntil) {
+            if (revents[i] & kReadable && !discardFrom(c)) drop[i] = true;
+            continue;
+        }
+        if ((revents[i] & kReadable && !c.answered) || c.bufferedRequest) {
             c.bufferedRequest = false;
-            if (revents & (POLLIN | POLLHUP | POLLERR) && !readFrom(c)) c.peerClosed = true;
+            if (revents[i] & kReadable && !readFrom(c)) c.peerClosed = true;
             process(i);  // a client may close its side once the request is out
             if (c.peerClosed && !c.answered) drop[i] = true;
         }
@@ -252,7 +295,7 @@ void MiniHttpServer::poll(int timeoutMs) {
         ::close(connections_[i].fd);
         connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    if (listening && (fds[0].revents & POLLIN)) acceptAll();
+    if (listening && acceptNow) acceptAll();
 }
 
 // The answer is out and the client keeps the connection: what it sent beyond
@@ -299,8 +342,18 @@ void MiniHttpServer::acceptAll() {
             ::close(victim->fd);
             connections_.erase(victim);
         }
+        // An answer goes out whole as soon as it is written.
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         Connection c;
         c.fd = fd;
+        c.id = nextId_++;
+        epoll_event ev{EPOLLIN, {.u64 = c.id}};
+        if (::epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &ev) < 0) {
+            ::close(fd);
+            continue;
+        }
+        c.events = EPOLLIN;
         c.idle = false;  // a new client must send its request within the deadline
         c.requestStarted = c.lastActivity = std::chrono::steady_clock::now();
         connections_.push_back(std::move(c));

@@ -8,7 +8,10 @@
 // then the round's end (see onRoundEnd) runs, and only then are the answers
 // marked afterCommit written. A server that keeps what the requests changed
 // can so make one durable commit for the whole round and still answer nothing
-// before it; the other answers go out as soon as they are made.
+// before it; the other answers go out as soon as they are made, in the order
+// the clients' bytes came. Linux only (epoll), as the machines it serves are.
+#include <sys/epoll.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -93,6 +96,8 @@ public:
 private:
     struct Connection {
         int fd = -1;
+        uint64_t id = 0;      // in the order connections came
+        uint32_t events = 0;  // what the poller listens for on it
         std::string in;
         std::string out;
         size_t sent = 0;
@@ -128,11 +133,19 @@ private:
     void refuse(Connection& c, int status, std::string_view text);
     bool writeTo(Connection& c);  // false when done or failed
     void nextRequest(Connection& c);
+    // Has the poller listen for `wanted` on `fd`, if `registered` says otherwise.
+    void watch(int fd, uint64_t tag, uint32_t& registered, uint32_t wanted);
+
+    static constexpr uint64_t kListenTag = ~uint64_t{0};
 
     Handler handler_;
     RoundEnd roundEnd_;
     MiniHttpServerLimits limits_;
     int listenFd_ = -1;
+    int epollFd_ = -1;
+    uint32_t listenEvents_ = 0;
+    uint64_t nextId_ = 1;
+    std::vector<epoll_event> ready_;
     uint16_t port_ = 0;
     std::string error_;
     std::vector<Connection> connections_;
