@@ -14,6 +14,7 @@
 #include "OverlayHost.hpp"
 #include "match_support.hpp"
 #include "game/MenuScreen.hpp"
+#include "game/custom/MaskedImageLoader.hpp"
 #include "game/basescreen/BaseGameScreenInspect.hpp"
 #include "game/basescreen/BaseEndScreen.hpp"
 #include "game/basescreen/ScoreReports.hpp"
@@ -197,6 +198,9 @@ TEST_F(MPScreen, EachMessageCountsOnlyInItsPhaseAndBadBallsChangeNothing) {
     EXPECT_EQ(screen->oppBoard().name->text(), "Rival");
     EXPECT_EQ(screen->oppBoard().stars->text(), "40");
     EXPECT_EQ(screen->oppBoard().score->text(), "0/0(0.0)");
+    // Each board asks for its player's picture and shows the avatar until it comes.
+    EXPECT_NE(screen->oppBoard().picture->source().find(std::string("/") + kOpp + "/picture"), std::string::npos);
+    EXPECT_TRUE(screen->oppBoard().picture->showsPlaceholder());
 
     auto opp = [&](json ballNo, json code, json playersScore = json::object()) {
         server(msg("OpponentScoreUpdateAction", {{"opponentPlayerBallNo", ballNo},

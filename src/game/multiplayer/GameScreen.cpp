@@ -8,6 +8,8 @@
 #include "game/basescreen/CareerUpdate.hpp"
 #include "game/custom/Art.hpp"
 #include "game/custom/Controls.hpp"
+#include "game/custom/MaskedImageLoader.hpp"
+#include "game/custom/ProfilePicture.hpp"
 #include "game/data/EventName.hpp"
 #include "game/data/GameEvents.hpp"
 #include "game/data/StaticKeyEngine.hpp"
@@ -159,10 +161,13 @@ GameScreen::Board GameScreen::makeBoard(const char* nodeName) {
     b.root->setTouchable(false);
     auto* bg = b.root->make<CustomImage>(artTexture("gamescreen/mpScoreBoard/board"));
     bg->name = "board";
-    b.picture = b.root->make<CustomImageLoader>();
+    b.picture = b.root->make<MaskedImageLoader>();
     b.picture->name = "picture";
     b.picture->setSize(kPictureSlot.width, kPictureSlot.height);
     b.picture->setPosition(kPictureSlot.x, kPictureSlot.y);
+    // The packaged avatar until the player's own picture comes, or when it cannot.
+    b.picture->setMask({0, 0, kPictureSlot.width, kPictureSlot.height}, 6);
+    useDefaultAvatar(*b.picture);
     b.name = label(*b.root, kNameBand, StaticKeyEngine::Vera, 20, 0x000000, "name");
     auto* star = b.root->make<CustomImage>(artTexture("star"));
     star->name = "star";

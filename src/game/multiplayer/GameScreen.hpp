@@ -28,7 +28,7 @@
 #include "game/basescreen/BaseGameScreen.hpp"
 
 namespace pv::game {
-class CustomImageLoader;
+class MaskedImageLoader;
 }
 
 namespace pv::game::multiplayer {
@@ -58,7 +58,7 @@ public:
 
     struct Board {
         CustomSprite* root = nullptr;
-        CustomImageLoader* picture = nullptr;
+        MaskedImageLoader* picture = nullptr;
         CustomTextField* name = nullptr;
         CustomTextField* stars = nullptr;
         CustomTextField* score = nullptr;
