@@ -15,6 +15,7 @@
 #include "game/util/SoundManager.hpp"
 #include "platform/runtime/Application.hpp"
 #include "BuildPaths.hpp"
+#include "OfflineSettings.hpp"
 
 namespace pv::game::test {
 
@@ -87,9 +88,8 @@ protected:
         return out;
     }
 
-    // Given to the run by start(). Pictures fail at once from a closed local
-    // port, not after a name lookup that could keep a test waiting.
-    std::map<std::string, std::string> settings{{"picture-base", "http://127.0.0.1:1/"}};
+    // Given to the run by start(); the outside services offline unless a test names its own.
+    std::map<std::string, std::string> settings = offlineSettings();
     std::function<void(const fs::path&)> beforeStart;  // gets the data folder before the game starts
     std::optional<fs::path> dataDir;                   // in place of the test's own folder
     fs::path dir;

@@ -463,7 +463,7 @@ TEST_F(LocalSocial, ASignInSheetStillOpenAtTheEndOfTheRunGoesWithIt) {
 }
 
 TEST_F(LocalSocial, SharingThroughItsSheetAndThePageInTheBrowser) {
-    settings = {{"social-page", "https://social.example/maker-page"}};
+    settings["social-page"] = "https://social.example/maker-page";
     startGame();
     CommonMethods::fun.onShareIt("fb");
     ASSERT_NE(net->shareSheet(), nullptr);

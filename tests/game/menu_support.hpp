@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "NavigationFaults.hpp"
+#include "OfflineSettings.hpp"
 #include "ServerProcess.hpp"
 #include "game/EngineRoot.hpp"
 #include "game/MenuPanel.hpp"
@@ -249,8 +250,9 @@ protected:
     pv::test::TempDir dir;
     // The device's screen; a small one makes long animated runs cheap to draw.
     int screenWidth = 960, screenHeight = 540;
-    // Run-time settings of the game ("game-server" -> URL, ...).
-    std::map<std::string, std::string> settings;
+    // Run-time settings of the game ("game-server" -> URL, ...); the outside
+    // services offline unless a test names its own.
+    std::map<std::string, std::string> settings = offlineSettings();
     std::unique_ptr<Application> app;
     std::unique_ptr<PVL> game;
     MenuTestNetwork* network = nullptr;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "OfflineSettings.hpp"
 #include "ServiceDoubles.hpp"
 #include "game/EngineRoot.hpp"
 #include "game/PVL.hpp"
@@ -271,6 +272,7 @@ protected:
         o.headless = true;
         o.dataDir = dir.path() / "data";
         o.assetsDir = PV_SOURCE_ASSETS;
+        o.settings = offlineSettings();
         o.settings["push-dir"] = (dir.path() / "inbox").string();
         o.settings["analytics-log"] = "on";
         o.settings["rewarded-video"] = "on";

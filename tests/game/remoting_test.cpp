@@ -514,12 +514,12 @@ TEST(RemoteGateway, CurrentWhileItLives) {
     app.frame();  // the pump of a gone gateway does nothing
 }
 
-// The game's own start-up makes the gateway from the build setting and gives
-// the profile pictures their cache on the same client.
+// The game's own start-up makes the gateway from the "game-server" setting
+// and gives the profile pictures their cache on the same client.
 TEST_F(Shell, GameStartsItsGatewayAndPictureCache) {
     start();
     EXPECT_NE(Gateway::current(), nullptr);
-    EXPECT_EQ(RemoteConnectionService::gateway(), gatewayUrlFromSetting(pv::game::settingDefaults().at("game-server")));
+    EXPECT_EQ(RemoteConnectionService::gateway(), gatewayUrlFromSetting(settings.at("game-server")));
     EXPECT_NE(CustomImageLoader::sharedCache(), nullptr);
     game.reset();
     EXPECT_EQ(Gateway::current(), nullptr);

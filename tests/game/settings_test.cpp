@@ -25,12 +25,14 @@ TEST(GameSettings, CommandLineValuesOverrideTheBuildDefaults) {
     EXPECT_EQ(o->setting("no-such-setting"), "");
 }
 
-// A game started with no command line and no settings knows every build
-// default and tells the device record its version.
+// A game started without a command line knows every build default it was not
+// given otherwise, and tells the device record its version.
 TEST_F(Shell, AStartedGameHasItsBuildDefaultsAndVersion) {
-    settings.clear();
     start();
-    for (const auto& [name, value] : settingDefaults()) EXPECT_EQ(app->options().setting(name), value) << name;
+    for (const auto& [name, value] : settingDefaults()) {
+        const auto given = settings.find(name);
+        EXPECT_EQ(app->options().setting(name), given == settings.end() ? value : given->second) << name;
+    }
     EXPECT_NE(std::string(gameVersion()), "");
     EXPECT_EQ(app->version(), gameVersion());
     EXPECT_EQ(StaticKeyEngine::key.DEVICE_VERSION, gameVersion());

@@ -83,12 +83,12 @@ protected:
         calls.supported = networkSupported;
         GGames::ins.setNetwork(std::make_unique<pv::test::ScriptedSocial>(calls), "APP-ID");
         GGames::ins.setSheets(std::make_unique<pv::test::ScriptedSheets>(sheets));
-        settings = {{"store-link", "https://dl.example/pv"},
-                    {"rate-link", "https://dl.example/pv/rate"},
-                    {"more-games-link", "https://dl.example/maker"},
-                    {"social-page", "https://social.example/maker-page"},
-                    {"app-id", "com.example.pv"},
-                    {"store-picture", "https://dl.example/pv.png"}};
+        settings.insert({{"store-link", "https://dl.example/pv"},
+                         {"rate-link", "https://dl.example/pv/rate"},
+                         {"more-games-link", "https://dl.example/maker"},
+                         {"social-page", "https://social.example/maker-page"},
+                         {"app-id", "com.example.pv"},
+                         {"store-picture", "https://dl.example/pv.png"}});
         start();
         career(1250, 1000, 100, 12.5, 125, -57);
         quietToast = ToastLumo::instance.text();
