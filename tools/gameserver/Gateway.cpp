@@ -65,7 +65,7 @@ std::vector<Value> argumentsOf(const pv::amf::Message& m) {
 }
 
 // Takes back what was done since the savepoint, and ends it.
-void undoSavepoint(Database& db, const std::string& name) {
+void undoSavepoint(standin::Database& db, const std::string& name) {
     db.run("ROLLBACK TO " + name);
     db.run("RELEASE " + name);
 }

@@ -5,7 +5,7 @@
 #include "Methods.hpp"
 #include "Replies.hpp"
 #include "SignIn.hpp"
-#include "Sql.hpp"
+#include "../common/Sql.hpp"
 #include "platform/net/MiniHttpServer.hpp"
 #include "platform/net/amf/Remoting.hpp"
 
@@ -37,7 +37,7 @@ public:
     static constexpr size_t kMaxKeptAnswers = 64;
 
     // Without `signIn` nobody can sign in and every call that writes for a player is refused.
-    Gateway(Database& db, Methods& methods, Hooks* hooks = nullptr, SignIn* signIn = nullptr)
+    Gateway(standin::Database& db, Methods& methods, Hooks* hooks = nullptr, SignIn* signIn = nullptr)
         : db_(db), methods_(methods), hooks_(hooks), signIn_(signIn), replies_(db) {}
     pv::HttpReply handle(const pv::HttpRequest& request);
     // Makes the round's changes durable; false when they could not be (and are gone).
@@ -49,7 +49,7 @@ private:
     void logCalls(const std::vector<pv::amf::Message>& messages);
     void openRound();
 
-    Database& db_;
+    standin::Database& db_;
     Methods& methods_;
     Hooks* hooks_;
     SignIn* signIn_;

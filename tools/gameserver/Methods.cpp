@@ -114,7 +114,7 @@ Value Methods::updateNewUser(const Args& args) {
 Value Methods::updateUserScore(const Args& args) {
     expectCount(args, 18);
     std::string id = socialId(args, 0);
-    std::vector<SqlValue> row = {id, text(args, 1), text(args, 2), text(args, 3)};
+    std::vector<standin::SqlValue> row = {id, text(args, 1), text(args, 2), text(args, 3)};
     // Runs, balls, innings, wickets, played, won; then trophy now, fours, sixes, fifties, hundreds, stars.
     static constexpr int64_t kFirst[] = {kMaxRuns, kMaxRuns, 100, 100, 1, 1};
     static constexpr int64_t kSecond[] = {1, kMaxRuns, kMaxRuns, kMaxRuns, kMaxRuns, 110};

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Sql.hpp"
+#include "../common/Sql.hpp"
 #include "platform/net/amf/Value.hpp"
 
 namespace gameserver {
@@ -23,7 +23,7 @@ class Methods {
 public:
     using Clock = std::function<int64_t()>;  // seconds since the epoch
 
-    Methods(Database& db, Clock clock) : db_(db), clock_(std::move(clock)) {}
+    Methods(standin::Database& db, Clock clock) : db_(db), clock_(std::move(clock)) {}
 
     // The result of `method` ("pitchvale.getRank", ...); throws Fault.
     pv::amf::Value call(const std::string& method, const std::vector<pv::amf::Value>& args);
@@ -53,7 +53,7 @@ private:
     int64_t playersAhead(int64_t star, const std::string& fbId);
     int64_t spinPrize(const std::string& fbId) const;
 
-    Database& db_;
+    standin::Database& db_;
     Clock clock_;
     int topperCalls_ = 0;
 };

@@ -29,7 +29,7 @@ pv::amf::Bytes unhex(const std::string& text) {
 
 }  // namespace
 
-Replies::Replies(Database& db) : db_(db) {
+Replies::Replies(standin::Database& db) : db_(db) {
     db_.exec(
         "CREATE TABLE IF NOT EXISTS replies (id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE, method TEXT NOT NULL,"
         " result TEXT NOT NULL)");

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "Sql.hpp"
+#include "../common/Sql.hpp"
 #include "platform/net/amf/Value.hpp"
 
 namespace gameserver {
@@ -15,7 +15,7 @@ class Replies {
 public:
     static constexpr size_t kMaxKept = 20000;
 
-    explicit Replies(Database& db);
+    explicit Replies(standin::Database& db);
 
     // A header value that can be a key: 1 to 128 visible ASCII characters.
     static bool usableKey(const std::string& key);
@@ -29,7 +29,7 @@ public:
     void keep(const std::string& key, const std::string& method, const pv::amf::Value& result);
 
 private:
-    Database& db_;
+    standin::Database& db_;
 };
 
 }  // namespace gameserver

@@ -120,7 +120,7 @@ std::string kit(const pv::game::TeamEntry& n) {
         .dump();
 }
 
-void seedTeams(Database& db) {
+void seedTeams(standin::Database& db) {
     const auto& tables = teamTables();
     for (size_t t = 0; t < tables.size(); ++t)
         for (size_t i = 1; i <= tables[t].teams.size(); ++i)
@@ -130,7 +130,7 @@ void seedTeams(Database& db) {
 }
 
 // A database seeded by an older build may name the sides otherwise; their totals stay.
-void renameTeams(Database& db) {
+void renameTeams(standin::Database& db) {
     db.exec("BEGIN");
     for (const TeamTable& t : teamTables())
         for (size_t i = 1; i <= t.teams.size(); ++i)
@@ -139,7 +139,7 @@ void renameTeams(Database& db) {
     db.exec("COMMIT");
 }
 
-void seedUsers(Database& db) {
+void seedUsers(standin::Database& db) {
     struct Player {
         const char* name;
         const char* country;
@@ -168,7 +168,7 @@ void seedUsers(Database& db) {
     }
 }
 
-void seedLive(Database& db) {
+void seedLive(standin::Database& db) {
     struct Fixture {
         int64_t id;
         const char* state;
@@ -223,7 +223,7 @@ const TeamTable* findTeamTable(const std::string& name) {
     return nullptr;
 }
 
-void prepareDatabase(Database& db) {
+void prepareDatabase(standin::Database& db) {
     const bool counted = db.scalar("SELECT COUNT(*) FROM sqlite_schema WHERE name = 'star_counts'") > 0;
     db.exec(kSchema);
     if (!counted) {

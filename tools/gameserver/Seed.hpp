@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "Sql.hpp"
+#include "../common/Sql.hpp"
 
 namespace gameserver {
 
@@ -15,6 +15,6 @@ const std::vector<TeamTable>& teamTables();
 const TeamTable* findTeamTable(const std::string& name);
 
 // Creates the tables when missing and fills a new database with the seed data.
-void prepareDatabase(Database& db);
+void prepareDatabase(standin::Database& db);
 
 }  // namespace gameserver

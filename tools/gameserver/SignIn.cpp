@@ -54,7 +54,7 @@ std::string bearer(const pv::HttpRequest& request) {
 
 }  // namespace
 
-SignIn::SignIn(Database& db, std::string secret, Methods::Clock clock)
+SignIn::SignIn(standin::Database& db, std::string secret, Methods::Clock clock)
     : db_(db), secret_(std::move(secret)), clock_(std::move(clock)) {
     db_.exec(
         "CREATE TABLE IF NOT EXISTS social_credentials (fb_id TEXT PRIMARY KEY, credential_sha256 TEXT NOT NULL,"

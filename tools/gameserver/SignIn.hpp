@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "Methods.hpp"
-#include "Sql.hpp"
+#include "../common/Sql.hpp"
 #include "platform/net/MiniHttpServer.hpp"
 #include "platform/net/amf/Value.hpp"
 
@@ -33,7 +33,7 @@ public:
     static constexpr const char* kOtherDevice = "This account is already signed in on another device.";
 
     // `clock` is the server's (--now fixes it).
-    SignIn(Database& db, std::string secret, Methods::Clock clock);
+    SignIn(standin::Database& db, std::string secret, Methods::Clock clock);
 
     pv::HttpReply handle(const pv::HttpRequest& request);
 
@@ -45,7 +45,7 @@ public:
                         const std::vector<pv::amf::Value>& args) const;
 
 private:
-    Database& db_;
+    standin::Database& db_;
     std::string secret_;
     Methods::Clock clock_;
 };

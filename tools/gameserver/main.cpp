@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     if (!secret) return 1;
 
     try {
-        gameserver::Database db(dbPath);
+        standin::Database db(dbPath);
         gameserver::prepareDatabase(db);
         auto clock = [fixedNow] { return fixedNow ? *fixedNow : static_cast<long long>(std::time(nullptr)); };
         gameserver::Methods methods(db, clock);

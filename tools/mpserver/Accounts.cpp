@@ -14,7 +14,7 @@ constexpr int kWaitForUsersMs = 10000;
 
 }  // namespace
 
-Accounts::Accounts(const std::string& path, bool shared) : db_(path) {
+Accounts::Accounts(const std::string& path, bool shared) : db_(path, kSqlConnection) {
     if (shared) {
         for (int waited = 0; !db_.hasTable("users"); waited += 100) {
             if (waited >= kWaitForUsersMs)
@@ -32,15 +32,15 @@ Accounts::Accounts(const std::string& path, bool shared) : db_(path) {
 }
 
 Account Accounts::account(const std::string& fbId) {
-    Rows r = db_.query("SELECT user_name, star FROM users WHERE fb_id = ?", {fbId});
-    if (!r.next()) return {};
-    return Account{r.text(0), std::max<int64_t>(0, r.num(1))};
+    standin::Statement r = db_.query("SELECT user_name, star FROM users WHERE fb_id = ?", {fbId});
+    if (!r.step()) return {};
+    return Account{r.text(0), std::max<int64_t>(0, r.integer(1))};
 }
 
 std::optional<int64_t> Accounts::moved(const std::string& key) {
-    Rows r = db_.query("SELECT amount FROM mp_ledger WHERE move_key = ?", {key});
-    if (!r.next()) return std::nullopt;
-    return r.num(0);
+    standin::Statement r = db_.query("SELECT amount FROM mp_ledger WHERE move_key = ?", {key});
+    if (!r.step()) return std::nullopt;
+    return r.integer(0);
 }
 
 int64_t Accounts::apply(const StarMove& m) {

@@ -13,9 +13,13 @@
 #include <optional>
 #include <string>
 
-#include "Sql.hpp"
+#include "../common/Sql.hpp"
 
 namespace mpserver {
+
+// How this server's connections open: the file is shared with the game
+// server's process, so a statement waits up to five seconds for its lock.
+inline constexpr standin::ConnectionOptions kSqlConnection{.busyTimeoutMs = 5000, .pragmasWithoutFile = true};
 
 struct Account {
     std::string name;  // empty when the account has none
@@ -44,7 +48,7 @@ public:
     std::optional<int64_t> moved(const std::string& key);
 
 private:
-    Sql db_;
+    standin::Database db_;
 };
 
 }  // namespace mpserver

@@ -73,7 +73,7 @@ const std::vector<int64_t>& Match::ballsOf(const std::string& player) const {
 }
 
 Store::Store(const std::string& path, const std::string& accountsPath)
-    : db_(path), accounts_(accountsPath.empty() ? path : accountsPath, !accountsPath.empty()) {
+    : db_(path, kSqlConnection), accounts_(accountsPath.empty() ? path : accountsPath, !accountsPath.empty()) {
     db_.exec(kSchema);
     migrate();
     seed();
@@ -100,8 +100,8 @@ void Store::migrate() {
         db_.exec("CREATE INDEX IF NOT EXISTS matches_running ON matches (table_id) WHERE running = 1");
         db_.run("INSERT OR IGNORE INTO meta VALUES ('store_id', ?)", {randomId()});
     });
-    Rows id = db_.query("SELECT value FROM meta WHERE key = 'store_id'");
-    if (id.next()) storeId_ = id.text(0);
+    standin::Statement id = db_.query("SELECT value FROM meta WHERE key = 'store_id'");
+    if (id.step()) storeId_ = id.text(0);
 }
 
 void Store::seed() {
@@ -125,22 +125,26 @@ void Store::seed() {
 }
 
 void Store::load() {
-    Rows t = db_.query(
+    standin::Statement t = db_.query(
         "SELECT table_id, room_name, table_name, entry_points, win_points, no_of_balls, max_player FROM tables"
         " ORDER BY table_id");
-    while (t.next()) tables_.push_back(Table{t.num(0), t.text(1), t.text(2), t.num(3), t.num(4), t.num(5), t.num(6)});
+    while (t.step())
+        tables_.push_back(
+            Table{t.integer(0), t.text(1), t.text(2), t.integer(3), t.integer(4), t.integer(5), t.integer(6)});
 
-    Rows w = db_.query("SELECT table_id, fb_id FROM waiting");
-    while (w.next()) waiting_[w.num(0)] = w.text(1);
+    standin::Statement w = db_.query("SELECT table_id, fb_id FROM waiting");
+    while (w.step()) waiting_[w.integer(0)] = w.text(1);
 
-    Rows m =
+    standin::Statement m =
         db_.query("SELECT match_id, table_id, first, second, catchers, deliveries, fee FROM matches WHERE running = 1");
-    while (m.next()) {
-        Match match{m.num(0), m.num(1), m.text(2), m.text(3), numbers(m.text(4)), numbers(m.text(5)), m.num(6), {}};
+    while (m.step()) {
+        Match match{m.integer(0),       m.integer(1),       m.text(2),    m.text(3),
+                    numbers(m.text(4)), numbers(m.text(5)), m.integer(6), {}};
         match.balls[match.first];
         match.balls[match.second];
-        Rows b = db_.query("SELECT fb_id, code FROM balls WHERE match_id = ? ORDER BY ball_no", {match.id});
-        while (b.next()) match.balls[b.text(0)].push_back(b.num(1));
+        standin::Statement b =
+            db_.query("SELECT fb_id, code FROM balls WHERE match_id = ? ORDER BY ball_no", {match.id});
+        while (b.step()) match.balls[b.text(0)].push_back(b.integer(1));
         byPlayer_.emplace(match.first, match.id);
         byPlayer_.emplace(match.second, match.id);
         running_.emplace(match.id, std::move(match));
@@ -182,8 +186,8 @@ Record Store::record(const std::string& fbId) {
     auto it = records_.find(fbId);
     if (it != records_.end()) return it->second;
     Record r;
-    Rows row = db_.query("SELECT wins, losses, ties FROM records WHERE fb_id = ?", {fbId});
-    if (row.next()) r = Record{row.num(0), row.num(1), row.num(2)};
+    standin::Statement row = db_.query("SELECT wins, losses, ties FROM records WHERE fb_id = ?", {fbId});
+    if (row.step()) r = Record{row.integer(0), row.integer(1), row.integer(2)};
     records_.emplace(fbId, r);
     return r;
 }
@@ -255,11 +259,11 @@ bool Store::applyQueuedMoves() {
             StarMove m;
             int64_t id = 0;
             {
-                Rows r =
+                standin::Statement r =
                     db_.query("SELECT move_id, move_key, fb_id, amount, refund_of FROM moves ORDER BY move_id LIMIT 1");
-                if (!r.next()) break;
-                id = r.num(0);
-                m = StarMove{r.text(1), r.text(2), r.num(3), r.text(4)};
+                if (!r.step()) break;
+                id = r.integer(0);
+                m = StarMove{r.text(1), r.text(2), r.integer(3), r.text(4)};
             }
             accounts_.apply(m);
             db_.transaction([&] { db_.run("DELETE FROM moves WHERE move_id = ?", {id}); });

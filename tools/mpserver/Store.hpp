@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "Accounts.hpp"
-#include "Sql.hpp"
+#include "../common/Sql.hpp"
 
 namespace mpserver {
 
@@ -109,7 +109,7 @@ private:
     std::string moveKey(int64_t matchId, const char* kind, const std::string& fbId) const;
     void queueMove(const std::string& key, const std::string& fbId, int64_t amount, const std::string& refundOf = {});
 
-    Sql db_;
+    standin::Database db_;
     Accounts accounts_;
     std::string storeId_;
     bool movesQueued_ = false;

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace gameserver {
+namespace standin {
 
 namespace {
 [[noreturn]] void failed(sqlite3* db, const std::string& what) {
@@ -53,16 +53,17 @@ std::string Statement::text(int column) const {
     return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
 }
 
-Database::Database(const std::string& path) {
+Database::Database(const std::string& path, ConnectionOptions options) {
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
+        db_ = nullptr;
         throw std::runtime_error("open " + path + ": " + msg);
     }
-    sqlite3_busy_timeout(db_, 2000);
-    if (path != ":memory:" && !path.empty()) {
-        // The log and the database are synced at every commit: the gateway
-        // commits a whole poll round of calls at once, which is what makes it fast.
+    sqlite3_busy_timeout(db_, options.busyTimeoutMs);
+    if (options.pragmasWithoutFile || (path != ":memory:" && !path.empty())) {
+        // The log and the database are synced at every commit: the servers
+        // commit a whole round of work at once, which is what makes it fast.
         exec("PRAGMA journal_mode = WAL");
         exec("PRAGMA synchronous = FULL");
     }
@@ -103,7 +104,7 @@ void Database::giveBack(CachedStatement* home, sqlite3_stmt* stmt) {
 void Database::exec(const std::string& sql) {
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string msg = err ? err : "unknown error";
+        std::string msg = err ? err : sqlite3_errmsg(db_);
         sqlite3_free(err);
         throw std::runtime_error("exec: " + msg);
     }
@@ -121,19 +122,33 @@ Statement Database::query(std::string_view sql, const std::vector<SqlValue>& val
     return s;
 }
 
-int64_t Database::scalar(std::string_view sql, const std::vector<SqlValue>& values) {
+int64_t Database::scalar(std::string_view sql, const std::vector<SqlValue>& values, int64_t otherwise) {
     Statement s(*this, sql);
     s.bind(values);
-    return s.step() ? s.integer(0) : 0;
+    return s.step() ? s.integer(0) : otherwise;
 }
+
+int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 
 int64_t Database::changes() const { return sqlite3_changes(db_); }
 
 bool Database::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+void Database::rollback() {
+    if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool Database::hasTable(const std::string& name) {
+    return scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?", {name}) > 0;
+}
+
+bool Database::hasColumn(const std::string& table, const std::string& column) {
+    return scalar("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?", {table, column}) > 0;
+}
 
 std::pair<int64_t, int64_t> Database::storeVersion() {
     // The pragma (unlike the file control) looks at the file itself, so it sees other processes' commits.
     return {scalar("PRAGMA data_version"), sqlite3_total_changes64(db_)};
 }
 
-}  // namespace gameserver
+}  // namespace standin
