@@ -4,13 +4,16 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <iostream>
 #include <tuple>
 #include <vector>
@@ -67,11 +70,22 @@ Server::Server(Store& store, std::string secret, std::function<int64_t()> now, u
       log_([](const std::string& line) { std::cerr << "pitchvale-mpserver: " << line << "\n"; }) {
     limits_.maxConnections = std::max<size_t>(limits_.maxConnections, 1);
     limits_.framesPerRound = std::max(limits_.framesPerRound, 1);
+    epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
+    if (epollFd_ < 0) error_ = std::string("epoll: ") + std::strerror(errno);
 }
 
 Server::~Server() {
     sessions_.clear();
     if (listenFd_ >= 0) ::close(listenFd_);
+    if (epollFd_ >= 0) ::close(epollFd_);
+}
+
+bool Server::watch(int fd, uint64_t tag, uint32_t& registered, uint32_t wanted, bool adding) {
+    if (!adding && registered == wanted) return true;
+    epoll_event ev{wanted, {.u64 = tag}};
+    if (::epoll_ctl(epollFd_, adding ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, fd, &ev) != 0) return false;
+    registered = wanted;
+    return true;
 }
 
 bool Server::listen(uint16_t port) {
@@ -81,34 +95,61 @@ bool Server::listen(uint16_t port) {
              std::to_string(limits_.maxConnections));
         limits_.maxConnections = fits;
     }
+    if (epollFd_ < 0) return false;
     listenFd_ = pv::mp::listenLoopback(port, port_, error_);
+    uint32_t registered = 0;
+    if (listenFd_ >= 0 && !watch(listenFd_, kListenTag, registered, EPOLLIN, true)) {
+        error_ = std::string("epoll: ") + std::strerror(errno);
+        ::close(listenFd_);
+        listenFd_ = -1;
+    }
     return listenFd_ >= 0;
 }
 
 void Server::poll(int timeoutMs) {
-    std::vector<pollfd> fds;
-    std::vector<int64_t> ids;
-    bool framesHeld = false;
+    if (epollFd_ < 0) {
+        ::poll(nullptr, 0, timeoutMs);  // nothing can be heard: the step only waits
+        return;
+    }
     // The listening socket is always heard: at the cap a new connection
     // replaces an idle one instead of waiting in the queue.
-    if (listenFd_ >= 0) fds.push_back({listenFd_, POLLIN, 0});
+    bool framesHeld = false;
     for (auto& [id, s] : sessions_) {
-        short events = s->closing || s->peerClosed ? 0 : POLLIN;
-        if (s->socket.wantsWrite()) events |= POLLOUT;
-        fds.push_back({s->socket.fd(), events, 0});
-        ids.push_back(id);
+        uint32_t events = s->closing || s->peerClosed ? 0u : uint32_t{EPOLLIN};
+        if (s->socket.wantsWrite()) events |= uint32_t{EPOLLOUT};
+        if (s->socket.open()) watch(s->socket.fd(), static_cast<uint64_t>(id), s->events, events);
         if (!s->closing && (s->socket.hasFrame() || s->peerClosed)) framesHeld = true;
     }
-    if (::poll(fds.data(), fds.size(), framesHeld ? 0 : timeoutMs) < 0) return;
+    ready_.resize(sessions_.size() + 1);
+    const int n = ::epoll_wait(epollFd_, ready_.data(), static_cast<int>(ready_.size()), framesHeld ? 0 : timeoutMs);
+    if (n < 0) return;
     periodicStep();
     const int64_t now = steadyMs_();
-    const size_t base = listenFd_ >= 0 ? 1 : 0;
-    if (base && (fds[0].revents & POLLIN)) accept();
-    // Each connection in turn, a few frames each.
-    for (size_t i = 0; i < ids.size(); ++i) {
-        auto it = sessions_.find(ids[i]);
+    // Connections in the order their bytes came, a few frames each; then
+    // those with frames held from an earlier round.
+    bool acceptNow = false;
+    std::vector<std::pair<int64_t, bool>> order;  // session, readable
+    order.reserve(static_cast<size_t>(n) + 1);
+    constexpr uint32_t kReadable = EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP;
+    for (int k = 0; k < n; ++k) {
+        const epoll_event& e = ready_[static_cast<size_t>(k)];
+        if (e.data.u64 == kListenTag) acceptNow = true;
+        else order.emplace_back(static_cast<int64_t>(e.data.u64), (e.events & kReadable) != 0);
+    }
+    for (auto& [id, s] : sessions_) {
+        if (s->closing || !(s->socket.hasFrame() || s->peerClosed)) continue;
+        const int64_t sid = id;
+        if (std::none_of(order.begin(), order.end(), [sid](const auto& o) { return o.first == sid; }))
+            order.emplace_back(id, false);
+    }
+    if (acceptNow) accept();
+    for (const auto& [id, readable] : order) {
+        auto it = sessions_.find(id);
         if (it == sessions_.end() || it->second->closing) continue;
-        serve(*it->second, (fds[base + i].revents & (POLLIN | POLLHUP | POLLERR)) != 0, now);
+        serve(*it->second, readable, now);
+        // Its answers go out now, in the order the requests came; a broken
+        // connection is found and dropped with the rest below.
+        it->second->socket.flush();
     }
     expire(now);
     // Write what is queued; close what is done.
@@ -145,6 +186,11 @@ bool Server::adopt(int fd, const std::string& address) {
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     auto s = std::make_unique<Session>();
     s->id = nextId_++;
+    if (!watch(fd, static_cast<uint64_t>(s->id), s->events, EPOLLIN, true)) {
+        log_(std::string("refused a connection from ") + address + ": epoll: " + std::strerror(errno));
+        ::close(fd);
+        return false;
+    }
     s->socket = pv::mp::FramedSocket(fd);
     s->address = address;
     s->connectedMs = s->lastFrameMs = steadyMs_();

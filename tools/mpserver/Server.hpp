@@ -17,6 +17,8 @@
 // most `framesPerRound` frames of one connection before the next one's turn,
 // so a burst from one client does not hold the others back. Refused logins
 // are limited per client address (LoginLimiter).
+#include <sys/epoll.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,6 +26,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "LoginLimiter.hpp"
 #include "Store.hpp"
@@ -90,10 +93,13 @@ private:
         bool closing = false;     // flush what is queued, then close
         int64_t connectedMs = 0, lastFrameMs = 0, closingSinceMs = 0;
         int64_t partialSinceMs = -1;  // when the unfinished frame held began, or -1
+        uint32_t events = 0;          // what the poller listens for on its socket
     };
     using Json = nlohmann::json;
 
     void accept();
+    // Has the poller listen for `wanted` on `fd` (`adding`: for the first time).
+    bool watch(int fd, uint64_t tag, uint32_t& registered, uint32_t wanted, bool adding = false);
     bool makeRoom();
     bool inRunningMatch(const Session& s);
     void drop(int64_t id);
@@ -136,6 +142,9 @@ private:
     std::mt19937_64 random_;
     ServerLimits limits_;
     int listenFd_ = -1;
+    int epollFd_ = -1;
+    std::vector<epoll_event> ready_;
+    static constexpr uint64_t kListenTag = ~uint64_t{0};
     uint16_t port_ = 0;
     std::string error_;
     int64_t nextId_ = 1;
