@@ -278,9 +278,10 @@ void MiniHttpServer::poll(int timeoutMs) {
                 // with it unread resets the connection, which can throw the answer
                 // away before the client reads it. So the answer is followed by a
                 // shut write side, and what comes is dropped until the client
-                // closes or a while has passed.
+                // closes or a while has passed, within the request's deadline.
                 ::shutdown(c.fd, SHUT_WR);
-                c.lingerUntil = now + kLingerAfterRefusal;
+                c.lingerUntil = std::min<std::chrono::steady_clock::time_point>(
+                    now + kLingerAfterRefusal, c.requestStarted + limits_.requestDeadline);
             } else if (!c.keepAlive || c.peerClosed) {
                 drop[i] = true;
             } else {
