@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iostream>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/net/SignedToken.hpp"
@@ -97,6 +98,8 @@ bool Server::listen(uint16_t port) {
     }
     if (epollFd_ < 0) return false;
     listenFd_ = pv::mp::listenLoopback(port, port_, error_);
+    // The listening socket is always heard: at the cap a new connection
+    // replaces an idle one instead of waiting in the queue.
     uint32_t registered = 0;
     if (listenFd_ >= 0 && !watch(listenFd_, kListenTag, registered, EPOLLIN, true)) {
         error_ = std::string("epoll: ") + std::strerror(errno);
@@ -111,8 +114,6 @@ void Server::poll(int timeoutMs) {
         ::poll(nullptr, 0, timeoutMs);  // nothing can be heard: the step only waits
         return;
     }
-    // The listening socket is always heard: at the cap a new connection
-    // replaces an idle one instead of waiting in the queue.
     bool framesHeld = false;
     for (auto& [id, s] : sessions_) {
         uint32_t events = s->closing || s->peerClosed ? 0u : uint32_t{EPOLLIN};
@@ -129,19 +130,19 @@ void Server::poll(int timeoutMs) {
     // those with frames held from an earlier round.
     bool acceptNow = false;
     std::vector<std::pair<int64_t, bool>> order;  // session, readable
+    std::unordered_set<int64_t> ready;
     order.reserve(static_cast<size_t>(n) + 1);
     constexpr uint32_t kReadable = EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP;
     for (int k = 0; k < n; ++k) {
         const epoll_event& e = ready_[static_cast<size_t>(k)];
         if (e.data.u64 == kListenTag) acceptNow = true;
-        else order.emplace_back(static_cast<int64_t>(e.data.u64), (e.events & kReadable) != 0);
+        else {
+            order.emplace_back(static_cast<int64_t>(e.data.u64), (e.events & kReadable) != 0);
+            ready.insert(order.back().first);
+        }
     }
-    for (auto& [id, s] : sessions_) {
-        if (s->closing || !(s->socket.hasFrame() || s->peerClosed)) continue;
-        const int64_t sid = id;
-        if (std::none_of(order.begin(), order.end(), [sid](const auto& o) { return o.first == sid; }))
-            order.emplace_back(id, false);
-    }
+    for (auto& [id, s] : sessions_)
+        if (!s->closing && (s->socket.hasFrame() || s->peerClosed) && !ready.count(id)) order.emplace_back(id, false);
     if (acceptNow) accept();
     for (const auto& [id, readable] : order) {
         auto it = sessions_.find(id);
